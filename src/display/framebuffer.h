@@ -1,0 +1,28 @@
+// Palette, brightness rule and the pixel primitives.
+#pragma once
+
+#include <cstdint>
+
+#include "display/display_state.h"
+
+void initPalette();
+// Power-on values of the rectangles, the list style and the background index image.
+void initDrawingState();
+
+// Every pixel becomes the grey 255 * brightness; the index plane is reset from the
+// background image unless it is frozen.
+void clearScreen();
+// Stores a 5-bit colour at logical (x, y) without touching the index plane.
+void putPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
+// 8-bit value of a 5-bit component at the current brightness.
+uint8_t brightnessComponent(uint8_t c5);
+// The framebuffer value of palette entry `colour` at the current brightness.
+uint32_t paletteColour(uint8_t colour);
+
+void plot(int32_t x, int32_t y, uint8_t colour);
+void vline(int32_t x, int32_t y0, int32_t y1, uint8_t colour);
+void hline(int32_t y, int32_t x0, int32_t x1, uint8_t colour);
+void dottedVline(int32_t x, int32_t y0, int32_t y1, uint8_t colour);
+void dottedHline(int32_t y, int32_t x0, int32_t x1, uint8_t colour);
+void frameRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);

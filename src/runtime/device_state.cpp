@@ -1,0 +1,23 @@
+#include "runtime/device_state.h"
+
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<DeviceState>, "the record is plain data");
+
+DeviceState device;
+
+void resetDeviceState() {
+    std::memset(&device, 0, sizeof device);
+    device.batteryLevel = 70;
+    device.keyRing.writePos = -1;
+    device.keyRing.readPos = -1;
+}
+
+namespace {
+
+// The record is zero before any dynamic initialiser runs; this gives it its
+// program-start values before main.
+const bool programStartValues = (resetDeviceState(), true);
+
+}  // namespace

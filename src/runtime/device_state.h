@@ -1,0 +1,55 @@
+// The one record that holds the whole instrument state.
+#pragma once
+
+#include <cstdint>
+
+#include "display/display_state.h"
+#include "storage/file_state.h"
+#include "storage/settings_block.h"
+
+inline constexpr int kKeyRingSize = 10;
+
+struct KeyRing {
+    uint8_t codes[kKeyRingSize];
+    int8_t writePos;  // -1: nothing written since the ring was emptied
+    int8_t readPos;
+};
+
+struct DeviceState {
+    // Shared screen-state fields.
+    uint8_t batteryLevel;
+    double brightnessFactor;
+    SettingsBlock settings;
+    uint8_t ScreenGroup;  // 0 Operation, 1 Trace, 2 Settings, 3 brightness page
+    uint8_t fkeyMenuEnabled;
+    uint8_t savedFkeyMenuEnabled;
+    uint8_t demoMode;
+    uint8_t dropDownOpen;
+    uint8_t menuCursor;
+    uint8_t OperationMode;  // 0 mode menu, 1 Leakage detector, 2 Spectrum scanner, 3 Work order
+    uint8_t ModeScreen;
+    int32_t displayType;
+    uint8_t commModule;  // 0 GSM, 1 WiFi
+    uint8_t shutdownPromptActive;
+    uint8_t gpsFix;
+    uint8_t traceFolder;  // 1 Leakage detector, 2 Spectrum scanner, 3 Work orders
+    uint8_t settingsPage;
+    uint8_t generalSubPage;
+    uint8_t connectionsSubPage;
+    uint8_t calibrationSubPage;
+    uint8_t linkState;
+
+    // Host fields.
+    uint8_t deviceOn;
+
+    KeyRing keyRing;
+    DisplayState display;
+    FileState files;
+    MathTables tables;
+    char tracePath[64];  // folder being browsed in the Trace group
+};
+
+extern DeviceState device;
+
+// Program start: the record zero-filled, the battery at 70 and the key ring empty.
+void resetDeviceState();

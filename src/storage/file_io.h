@@ -1,0 +1,47 @@
+// Whole-file reads and writes. Every file the instrument writes goes through writeFileWhole:
+// the bytes land in a temporary file in the same folder, which then replaces the old file,
+// so a failed write never leaves a damaged file behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Reads at most `limit` bytes of `path`; false when the file cannot be opened or read.
+bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit = 16u << 20);
+// Writes `size` bytes as the whole new content of `path`; false on any failure, and then
+// the previous file, if any, is untouched.
+bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+
+// Bounded little-endian reader over a byte buffer: reads past the end fail and leave the
+// destination as it was.
+struct ByteReader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+
+    bool u8(uint8_t& v);
+    bool i16(int16_t& v);
+    bool u16(uint16_t& v);
+    bool i32(int32_t& v);
+    bool bytes(void* out, size_t n);
+    bool skip(size_t n);
+    size_t remaining() const { return size - pos; }
+};
+
+// Little-endian writer appending to a byte vector.
+struct ByteWriter {
+    std::vector<uint8_t>& out;
+
+    void u8(uint8_t v) { out.push_back(v); }
+    void i16(int16_t v);
+    void u16(uint16_t v);
+    void i32(int32_t v);
+    void bytes(const void* data, size_t n);
+};
+
+// Fixed-offset little-endian access into a record buffer.
+void putLe16(uint8_t* p, uint16_t v);
+void putLe32(uint8_t* p, uint32_t v);
+uint16_t getLe16(const uint8_t* p);
+uint32_t getLe32(const uint8_t* p);

@@ -1,0 +1,61 @@
+#include "device_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "display/display_state.h"
+
+void RecordingPlatform::present(const uint32_t* pixels) {
+    lastFrame.assign(pixels, pixels + kScreenPixels);
+    ++presentCount;
+}
+
+void RecordingPlatform::startTimer(int32_t n, int32_t periodMs) {
+    timerCalls.push_back({true, n, periodMs});
+    if (n >= 0 && n < 8) timerRunning[n] = true;
+}
+
+void RecordingPlatform::stopTimer(int32_t n) {
+    timerCalls.push_back({false, n, 0});
+    if (n >= 0 && n < 8) timerRunning[n] = false;
+}
+
+void DeviceTest::SetUp() {
+    resetDeviceState();
+    setPlatform(&shell);
+    previousDir = std::filesystem::current_path();
+    std::random_device rd;
+    scratch = std::filesystem::temp_directory_path() /
+              ("lumetra-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(scratch);
+    std::filesystem::current_path(scratch);
+}
+
+void DeviceTest::TearDown() {
+    setPlatform(nullptr);
+    std::filesystem::current_path(previousDir);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+
+void DeviceTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path p = scratch / path;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> DeviceTest::readFile(const std::string& path) {
+    std::ifstream in(scratch / path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t DeviceTest::pixel(int x, int y) const {
+    return device.display.framebuffer[(kScreenHeight - 1 - y) * kScreenWidth + x];
+}
+
+uint8_t DeviceTest::indexAt(int x, int y) const {
+    return device.display.indexPlane[y * kScreenWidth + x];
+}
