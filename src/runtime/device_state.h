@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "storage/file_state.h"
 #include "storage/settings_block.h"
+#include "workorders/map_state.h"
 
 inline constexpr int kKeyRingSize = 10;
 
@@ -46,6 +47,7 @@ struct DeviceState {
     DisplayState display;
     FileState files;
     MathTables tables;
+    MapState map;
     char tracePath[64];  // folder being browsed in the Trace group
 };
 

@@ -1,0 +1,14 @@
+// The first screens of the modes: the detector's server question and GPS wait, the
+// connecting notice, the scanner's start screen and the work-order question.
+#pragma once
+
+#include "runtime/key_codes.h"
+
+void drawServerQuestion();
+void drawGpsWait();
+void drawConnectingNotice();
+void drawScannerStart();
+void drawWorkOrderQuestion();
+
+HandlerResult serverQuestionKeys(KeyCode code);
+HandlerResult gpsWaitKeys(KeyCode code);

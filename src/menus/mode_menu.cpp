@@ -1,0 +1,87 @@
+// The mode menu, the mode-entry reset and the way back from a mode.
+#include "menus/mode_menu.h"
+
+#include "display/widgets.h"
+#include "menus/entry_screens.h"
+#include "menus/map_window.h"
+#include "menus/menu_items.h"
+#include "runtime/device_state.h"
+
+namespace {
+
+// Everything a mode starts from, whichever mode it is.
+void resetForModeEntry() {
+    device.OperationMode = device.menuCursor;
+    device.fkeyMenuEnabled = 0;
+    device.gpsFix = 0;
+    device.files.commentCount = 0;
+}
+
+HandlerResult enterDetector() {
+    device.displayType = 0;
+    device.ModeScreen = 0;
+    setMapWindow(0, 48, 239, 288);
+    if (device.settings.autostart == 1) {
+        drawGpsWait();
+        device.ModeScreen = 1;
+        return ResultStartDetector;
+    }
+    drawServerQuestion();
+    return ResultNone;
+}
+
+HandlerResult enterScanner() {
+    device.ModeScreen = 0;
+    drawScannerStart();
+    return ResultStartScanner;
+}
+
+HandlerResult enterWorkOrders() {
+    setMapWindow(0, 38, 239, 302);
+    device.ModeScreen = 0;
+    drawWorkOrderQuestion();
+    return 3;  // no timer
+}
+
+}  // namespace
+
+void drawModeMenu() {
+    drawScreenHead("Operation modes");
+    ListStyle style = device.display.listStyle;
+    style.x1 = 160;
+    style.top = 290;
+    drawList(style, 3, device.menuCursor - 1, kModeNames);
+    const char* const line[] = {device.commModule == 1 ? "WiFi module is activated"
+                                                       : "GSM module is activated"};
+    drawMessageBox(65, 6, 1, line, "");
+    drawTopLevelSoftKeys();
+}
+
+HandlerResult modeMenuKeys(KeyCode code) {
+    if (code == EventTick) return ResultNone;
+    if (code != KeyOk) {
+        moveCursor(code, device.menuCursor, 3);
+        drawModeMenu();
+        return ResultNone;
+    }
+    resetForModeEntry();
+    switch (device.OperationMode) {
+        case 1:
+            return enterDetector();
+        case 2:
+            return enterScanner();
+        case 3:
+            return enterWorkOrders();
+        default:
+            return ResultNone;
+    }
+}
+
+HandlerResult leaveMode() {
+    device.menuCursor = device.OperationMode;
+    device.fkeyMenuEnabled = 1;
+    device.OperationMode = 0;
+    drawModeMenu();
+    device.ModeScreen = 0;
+    return ResultStopTick;
+}

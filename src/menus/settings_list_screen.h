@@ -1,0 +1,4 @@
+// The settings list, top-level screen of the Settings group.
+#pragma once
+
+void drawSettingsList();

@@ -1,0 +1,92 @@
+// Which handler serves which screen.
+#include "runtime/dispatch.h"
+
+#include "menus/brightness_page.h"
+#include "menus/entry_screens.h"
+#include "menus/mode_menu.h"
+#include "runtime/device_state.h"
+#include "runtime/power.h"
+#include "settings/settings_list.h"
+#include "storage/trace_browser.h"
+
+namespace {
+
+using Handler = HandlerResult (*)(KeyCode);
+
+// Handler of the Operation group's current screen; nullptr where no screen is served.
+Handler operationHandler() {
+    switch (device.OperationMode) {
+        case 0:
+            return modeMenuKeys;
+        case 1:
+            if (device.ModeScreen == 0) return serverQuestionKeys;
+            if (device.ModeScreen == 1) return gpsWaitKeys;
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+Handler traceHandler() {
+    switch (device.ModeScreen) {
+        case 0:
+            return traceMenuKeys;
+        case 1:
+            return traceListKeys;
+        case 2:
+            return traceViewKeys;
+        default:
+            return nullptr;
+    }
+}
+
+Handler settingsHandler() {
+    if (device.settingsPage == 0) return settingsListKeys;
+    return nullptr;
+}
+
+Handler currentHandler() {
+    switch (device.ScreenGroup) {
+        case 0:
+            return operationHandler();
+        case 1:
+            return traceHandler();
+        case 2:
+            return settingsHandler();
+        case 3:
+            return brightnessKeys;
+        default:
+            return nullptr;
+    }
+}
+
+HandlerResult route(Handler handler, KeyCode code) {
+    return handler ? handler(code) : ResultNone;
+}
+
+}  // namespace
+
+HandlerResult dispatchKey(KeyCode code) {
+    // While the shut-down question is open every key belongs to it.
+    if (code == KeyPower || device.shutdownPromptActive == 1) {
+        const HandlerResult r = powerKeys(code);
+        if (r != EventRedraw) return r;
+        code = EventRedraw;
+    }
+    if (device.fkeyMenuEnabled == 1 && code >= KeyF1 && code <= KeyF4) {
+        device.ScreenGroup = static_cast<uint8_t>(code - KeyF1);
+        device.menuCursor = 1;
+        code = EventRedraw;
+    }
+    return route(currentHandler(), code);
+}
+
+HandlerResult dispatchInternal(KeyCode code) {
+    if (device.ScreenGroup != 0) return ResultNone;
+    // The GPS wait takes only the tick and the GPS refresh.
+    if (device.OperationMode == 1 && device.ModeScreen == 1 && code != EventTick &&
+        code != EventGpsRefresh) {
+        return ResultNone;
+    }
+    return route(operationHandler(), code);
+}

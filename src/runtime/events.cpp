@@ -1,0 +1,148 @@
+// Event processing around the screen handlers: key presses, internal events, results.
+#include "runtime/events.h"
+
+#include "display/widgets.h"
+#include "host/platform.h"
+#include "menus/entry_screens.h"
+#include "runtime/device_state.h"
+#include "runtime/dispatch.h"
+#include "runtime/power.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+constexpr int32_t kSecondMs = 1000;
+
+bool isGpsEvent(KeyCode code) { return code == EventTick || code == EventGpsRefresh; }
+
+// One pass of the GPS sentence reader and its lock rule. Nothing fills the sentence buffer
+// while the world is simulated, so the pass itself delivers no position (-1); the lock rule
+// then keeps a fix the simulation has already given.
+int32_t gpsStep() {
+    const int32_t delivered = -1;
+    if (device.gpsFix == 1) return 1;
+    if (delivered != -1) device.gpsFix = 1;
+    return delivered;
+}
+
+HandlerResult routeInternal(KeyCode code) {
+    if (device.shutdownPromptActive == 1) return ResultNone;
+    int32_t gps = 0;
+    if (isGpsEvent(code)) gps = gpsStep();
+    if (isGpsEvent(code) && device.ScreenGroup == 0 && device.OperationMode == 1 &&
+        device.ModeScreen == 1) {
+        return gpsWaitKeys(code);
+    }
+    if (code == EventGpsRefresh && gps != 1) return ResultNone;
+    return dispatchInternal(code);
+}
+
+}  // namespace
+
+void presentFrame() {
+    if (device.batteryLevel < 25) drawLowBatteryNotice();
+    platform().present(device.display.framebuffer);
+}
+
+void applyResult(HandlerResult result) {
+    switch (result) {
+        case ResultStartDetector:
+        case ResultStartScanner:
+            platform().startTimer(2, kSecondMs);
+            platform().startTimer(5, kSecondMs);
+            break;
+        case ResultStopTick:
+            platform().stopTimer(2);
+            break;
+        case ResultStartConnect:
+        case ResultStartConnect2:
+            platform().startTimer(6, kSecondMs);
+            break;
+        case ResultStartModeTimer:
+            platform().startTimer(5, kSecondMs);
+            break;
+        case ResultPowerOff:
+            powerOff();
+            break;
+        default:
+            break;
+    }
+}
+
+HandlerResult processEvent(KeyCode code) {
+    if (device.linkState != 0) {
+        // A served PC connection takes the event as its new state.
+        device.linkState = code;
+        presentFrame();
+        return ResultNone;
+    }
+    const HandlerResult routed = routeInternal(code);
+    presentFrame();
+    const HandlerResult keys = drainKeys();
+    if (keys != ResultNone) presentFrame();
+    return (keys == ResultNone || keys == ResultKeysProcessed) ? routed : keys;
+}
+
+void hostKey(KeyCode code) {
+    if (device.deviceOn == 0) {
+        if (code == KeyPower) powerOn();
+        return;
+    }
+    // The settings are saved before the shut-down question is even asked.
+    if (code == KeyPower) writeSettings();
+    pushKey(code);
+    if (device.linkState != 0) {
+        // While a PC is served the key waits in the ring.
+        device.linkState = 23;
+        presentFrame();
+        applyResult(ResultNone);
+        return;
+    }
+    HandlerResult r = drainKeys();
+    if (r != ResultNone) presentFrame();
+    if (r == ResultKeysProcessed) r = ResultNone;
+    applyResult(r);
+}
+
+void onTimer(int32_t n) {
+    Platform& host = platform();
+    switch (n) {
+        case 1:
+            // Polls the PC link; a served connection stops the poll.
+            if (device.linkState != 0) host.stopTimer(1);
+            break;
+        case 2:
+            if (device.ScreenGroup == 2 && device.settingsPage == 5) {
+                applyResult(processEvent(EventTick));
+            }
+            if (device.ModeScreen == 3 && device.demoMode == 1) {
+                applyResult(processEvent(EventTick));
+                applyResult(processEvent(EventTickSecond));
+            }
+            if (device.deviceOn == 0) host.stopTimer(2);
+            break;
+        case 4:
+            host.stopTimer(4);
+            applyResult(processEvent(EventRedraw));
+            break;
+        case 5:
+            host.stopTimer(5);
+            device.gpsFix = 1;
+            if (device.ModeScreen == 3) break;
+            applyResult(processEvent(EventModeSecond));
+            applyResult(processEvent(EventGpsRefresh));
+            break;
+        case 6:
+            host.stopTimer(6);
+            host.startTimer(7, kSecondMs);
+            applyResult(processEvent(EventConnectStep1));
+            break;
+        case 7:
+            host.stopTimer(7);
+            host.startTimer(5, kSecondMs);
+            applyResult(processEvent(EventConnectStep2));
+            break;
+        default:
+            break;
+    }
+}

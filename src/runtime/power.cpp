@@ -1,0 +1,96 @@
+// Switching the instrument on and off, and the shut-down question.
+#include "runtime/power.h"
+
+#include "display/framebuffer.h"
+#include "display/text.h"
+#include "display/widgets.h"
+#include "host/platform.h"
+#include "runtime/device_state.h"
+#include "runtime/dispatch.h"
+#include "runtime/events.h"
+#include "storage/settings_file.h"
+#include "storage/startup_load.h"
+
+namespace {
+
+// Both screens are the common frame with an empty title and a yellow box.
+void drawNoticeFrame(int32_t top, int32_t lineCount, const char* const* lines, const char* t1,
+                     const char* t4) {
+    clearScreen();
+    drawBatterySymbol();
+    drawTitle("");
+    drawMessageBox(top, 6, lineCount, lines, "");
+    drawSoftKeys(t1, "", "", t4);
+}
+
+}  // namespace
+
+void powerOn() {
+    device.commModule = 0;
+    platform().startTimer(1, 100);
+    startupLoad();
+    if (device.settings.autostart == 1) {
+        // KeyOk on the mode menu enters the detector's GPS wait; the second KeyOk reaches it.
+        applyResult(dispatchKey(KeyOk));
+        applyResult(dispatchKey(KeyOk));
+    } else {
+        drawStartupScreen();
+        platform().startTimer(4, 1000);
+    }
+    presentFrame();
+    clearKeyRing();
+    device.deviceOn = 1;
+}
+
+HandlerResult powerKeys(KeyCode code) {
+    switch (code) {
+        case KeyPower:
+            if (device.shutdownPromptActive == 0) {
+                device.shutdownPromptActive = 1;
+                device.savedFkeyMenuEnabled = device.fkeyMenuEnabled;
+                device.fkeyMenuEnabled = 0;
+            }
+            drawShutdownQuestion();
+            return ResultNone;
+        case KeyF1:  // "Yes"
+            device.shutdownPromptActive = 0;
+            writeSettings();
+            drawSavingNotice();
+            presentFrame();
+            return ResultPowerOff;
+        case KeyF4:  // "No": back to the screen shown before, with its F-key state
+            device.shutdownPromptActive = 0;
+            device.fkeyMenuEnabled = device.savedFkeyMenuEnabled;
+            return EventRedraw;
+        default:
+            drawShutdownQuestion();
+            return ResultNone;
+    }
+}
+
+void powerOff() {
+    device.deviceOn = 0;
+    const Rect& s = device.display.screenRect;
+    fillRect(s.x0, s.y0, s.x1, s.y1, 0);
+    presentFrame();
+}
+
+void drawStartupScreen() {
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+        for (int32_t y = 0; y < kScreenHeight; ++y) {
+            const uint8_t* rgb = device.files.startupImage[x * kScreenHeight + y];
+            putPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+    }
+    drawText(110, 199, 8, kVersionText);
+}
+
+void drawShutdownQuestion() {
+    static const char* const kLines[] = {"Do you want", "to shut down?"};
+    drawNoticeFrame(200, 2, kLines, "Yes", "No");
+}
+
+void drawSavingNotice() {
+    static const char* const kLines[] = {"Save current settings"};
+    drawNoticeFrame(190, 1, kLines, "", "");
+}

@@ -1,0 +1,74 @@
+#include "storage/startup_load.h"
+
+#include <cmath>
+
+#include "display/framebuffer.h"
+#include "runtime/device_state.h"
+#include "runtime/dispatch.h"
+#include "storage/list_files.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+constexpr const char* kGsmProfiles = "serv/list_profile_v3_1_1";
+constexpr const char* kWifiProfiles = "serv/list_profile_WiFi_v3_1_1";
+
+// Power-on values of the screen state.
+void setScreenState() {
+    device.ScreenGroup = 0;
+    device.OperationMode = 0;
+    device.ModeScreen = 0;
+    device.menuCursor = 1;
+    device.fkeyMenuEnabled = 1;
+    device.dropDownOpen = 0;
+    device.traceFolder = 0;
+    device.settingsPage = 0;
+    device.shutdownPromptActive = 0;
+    device.gpsFix = 1;
+    device.demoMode = 1;
+    device.linkState = 0;
+}
+
+}  // namespace
+
+void buildMathTables() {
+    MathTables& t = device.tables;
+    double angle = 0.0;
+    for (int i = 0; i <= 900; ++i) {
+        t.sineTable[i] = static_cast<float>(std::sin(angle));
+        angle += 0.0017453292519943279;
+    }
+    for (int i = 0; i < 70000; ++i) t.sqrtTable[i] = static_cast<float>(std::sqrt(i));
+    for (int x = 0; x <= 200; ++x) {
+        for (int y = 0; y <= 200; ++y) {
+            t.atanTable[x * 201 + y] =
+                static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
+        }
+    }
+}
+
+void startupLoad() {
+    readSettings();
+    initPalette();
+    loadStartupImage();
+    buildMathTables();
+    loadMapNames();
+    initDrawingState();
+    // The settings are read again before the lists that bring their indices into range.
+    readSettings();
+    loadServerList();
+    loadChannelPlan();
+    checkSettingsBands();
+    device.files.profilePath = device.commModule == 0 ? kGsmProfiles : kWifiProfiles;
+    loadProfileList();
+    checkSettingsRest();
+    setScreenState();
+}
+
+HandlerResult reloadDeviceFiles() {
+    readSettings();
+    loadServerList();
+    loadProfileList();
+    dispatchKey(EventRedraw);
+    return 31;
+}
