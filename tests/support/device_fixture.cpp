@@ -8,6 +8,7 @@
 
 void RecordingPlatform::present(const uint32_t* pixels) {
     lastFrame.assign(pixels, pixels + kScreenPixels);
+    if (keepFrames) frames.push_back(lastFrame);
     ++presentCount;
 }
 
@@ -58,4 +59,9 @@ uint32_t DeviceTest::pixel(int x, int y) const {
 
 uint8_t DeviceTest::indexAt(int x, int y) const {
     return device.display.indexPlane[y * kScreenWidth + x];
+}
+
+uint32_t DeviceTest::shownPixel(int x, int y) const {
+    if (shell.lastFrame.size() != static_cast<size_t>(kScreenPixels)) return 0xFFFFFFFFu;
+    return shell.lastFrame[(kScreenHeight - 1 - y) * kScreenWidth + x];
 }

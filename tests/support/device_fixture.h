@@ -29,6 +29,9 @@ public:
 
     std::vector<uint32_t> lastFrame;
     int presentCount = 0;
+    // With keepFrames set, every presented frame is kept in order.
+    bool keepFrames = false;
+    std::vector<std::vector<uint32_t>> frames;
     std::vector<TimerCall> timerCalls;
     bool timerRunning[8] = {};
     UtcTime clock{2026, 3, 2, 8, 5, 9};
@@ -48,6 +51,8 @@ protected:
     // Logical-coordinate pixel and index-plane readers.
     uint32_t pixel(int x, int y) const;
     uint8_t indexAt(int x, int y) const;
+    // The same pixel in the last presented frame.
+    uint32_t shownPixel(int x, int y) const;
 
     RecordingPlatform shell;
     std::filesystem::path scratch;
