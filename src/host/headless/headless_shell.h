@@ -1,0 +1,50 @@
+// A shell without a window: keys and clicks come from a script, timers run on virtual time
+// (or on the wall clock while serving) and the shown frame is kept for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/headless/timer_scheduler.h"
+#include "host/platform.h"
+#include "runtime/key_codes.h"
+
+class HeadlessShell final : public Platform {
+  public:
+    // Where clicks and timer expiries go; the firmware's hostKey and onTimer unless a test
+    // listens in.
+    struct Inputs {
+        std::function<void(KeyCode)> key;
+        std::function<void(int32_t)> timer;
+    };
+
+    // The host clock reads `clockStartSeconds` (UTC, since 1970) when the shell starts and then
+    // moves with the shell's time, virtual or real.
+    explicit HeadlessShell(int64_t clockStartSeconds);
+    HeadlessShell(int64_t clockStartSeconds, Inputs inputs);
+
+    void present(const uint32_t* pixels) override;
+    void startTimer(int32_t n, int32_t periodMs) override;
+    void stopTimer(int32_t n) override;
+    UtcTime utcNow() override;
+
+    // One click on key `code`.
+    void pressKey(KeyCode code);
+    // A mouse click at window client coordinates; off the keys it does nothing.
+    void click(int32_t x, int32_t y);
+    // Moves virtual time on by `ms`, firing the timers that fall due; no real time passes.
+    void wait(int64_t ms);
+    // Runs `ms` of real time, firing each timer when the wall clock reaches it.
+    void serve(int64_t ms);
+
+    // The last presented frame; before the first present, the framebuffer as it stands.
+    const uint32_t* shownFrame() const;
+    const TimerScheduler& timers() const { return timers_; }
+
+  private:
+    TimerScheduler timers_;
+    int64_t clockStartSeconds_;
+    Inputs inputs_;
+    std::vector<uint32_t> lastFrame_;
+};

@@ -1,0 +1,31 @@
+// The headless shell's script language: one command per line or per ";", blank lines and
+// "#" comments skipped. A word may be put in double quotes to hold blanks, ";" or "#".
+//   key NAME     one click on the key named as its KeyCode (KeyOk, KeyF1, ...)
+//   click X Y    a mouse click at window client coordinates, through the face's hit test
+//   wait MS      MS milliseconds of virtual time, firing the timers that fall due
+//   serve MS     MS milliseconds of real time, firing the timers on the wall clock
+//   shot PATH    the shown frame as PNG (PATH ends in ".png") or binary PPM (".ppm")
+// Numbers are decimal, 0..2147483647.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/key_codes.h"
+
+enum class CommandKind { Key, Click, Wait, Serve, Shot };
+
+struct Command {
+    CommandKind kind = CommandKind::Key;
+    KeyCode key = 0;   // Key
+    int32_t x = 0;     // Click
+    int32_t y = 0;     // Click
+    int64_t ms = 0;    // Wait, Serve
+    std::string path;  // Shot
+};
+
+// Reads one script line into its commands (none for a blank or comment line). On a fault
+// returns false with `error` saying what is wrong; `commands` is then unspecified.
+bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error);

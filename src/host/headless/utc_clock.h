@@ -1,0 +1,16 @@
+// The host clock: a UTC instant in whole seconds since 1970, and its calendar form.
+#pragma once
+
+#include <cstdint>
+
+#include "host/platform.h"
+
+// Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999); false for anything else or for a
+// date that does not exist, such as February 30.
+bool parseUtcTimestamp(const char* text, int64_t& seconds);
+
+// The calendar date and time of `seconds` since 1970-01-01T00:00:00Z.
+UtcTime utcFromSeconds(int64_t seconds);
+
+// The current real time.
+int64_t utcSecondsNow();

@@ -1,0 +1,322 @@
+// The headless shell as a user runs it: the built program, its exit status, its messages
+// and the files it writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kRgbBytes = 240 * 320 * 3;
+const std::string kPpmHeader = "P6\n240 320\n255\n";
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string errors;
+};
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readText(const fs::path& path) {
+    const std::vector<uint8_t> bytes = readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+uint32_t bigEndian32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+class HeadlessCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::path(LUMETRA_HOST_SCRATCH) / (name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    // Runs lumetra-headless with `args` in the scratch folder, stderr captured.
+    Outcome run(const std::vector<std::string>& args) {
+        const fs::path errorsPath = dir / "stderr.txt";
+        std::vector<std::string> all = {LUMETRA_HEADLESS_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        pid_t pid = 0;
+        Outcome result;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.errors = readText(errorsPath);
+        fs::remove(errorsPath);
+        return result;
+    }
+
+    // The RGB bytes of a PPM shot, after checking its header and size.
+    std::vector<uint8_t> ppmPixels(const std::string& name) {
+        const std::vector<uint8_t> bytes = readBytes(dir / name);
+        EXPECT_EQ(bytes.size(), kPpmHeader.size() + kRgbBytes) << name;
+        if (bytes.size() != kPpmHeader.size() + kRgbBytes) return {};
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + kPpmHeader.size()), kPpmHeader);
+        return {bytes.begin() + kPpmHeader.size(), bytes.end()};
+    }
+
+    fs::path dir;
+};
+
+bool allBlack(const std::vector<uint8_t>& rgb) {
+    return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b == 0; });
+}
+
+TEST_F(HeadlessCliTest, PngShotIs240By320RgbAndBlackWhileOff) {
+    const Outcome r = run({"-e", "shot off.png"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+
+    const std::vector<uint8_t> bytes = readBytes(dir / "off.png");
+    ASSERT_GE(bytes.size(), 33u);
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
+    EXPECT_EQ(bigEndian32(bytes, 8), 13u);  // the IHDR chunk comes first
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+    EXPECT_EQ(bigEndian32(bytes, 16), 240u);
+    EXPECT_EQ(bigEndian32(bytes, 20), 320u);
+    EXPECT_EQ(bytes[24], 8);  // bit depth
+    EXPECT_EQ(bytes[25], 2);  // colour type: RGB
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "off.png").c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(rgb.size(), kRgbBytes);
+    EXPECT_TRUE(allBlack(rgb));
+}
+
+TEST_F(HeadlessCliTest, PpmShotHasHeaderAndFullFrameAndIsBlackWhileOff) {
+    const Outcome r = run({"-e", "shot off.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(allBlack(ppmPixels("off.ppm")));
+}
+
+TEST_F(HeadlessCliTest, KeysOtherThanPowerDoNothingWhileOff) {
+    const Outcome r = run({"-e", "key KeyOk; key KeyF1; click 303 593; wait 3000; shot off.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(allBlack(ppmPixels("off.ppm")));
+}
+
+TEST_F(HeadlessCliTest, DirOptionIsTheWorkingDirectory) {
+    fs::create_directory(dir / "store");
+    const Outcome r = run({"--dir", "store", "-e", "shot here.ppm", "--dir=store"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "store" / "here.ppm"));
+    EXPECT_FALSE(fs::exists(dir / "here.ppm"));
+}
+
+TEST_F(HeadlessCliTest, ScriptsRunInOrderAndQuotedPathsMayHoldBlanks) {
+    std::ofstream(dir / "steps.txt") << "# two shots\nshot \"first one.ppm\"\n\nwait 10\n";
+    const Outcome r = run({"-e", "wait 5", "--script", "steps.txt", "-e", "shot second.png",
+                           "--clock", "2026-03-02T08:05:09Z"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "first one.ppm"));
+    EXPECT_TRUE(fs::exists(dir / "second.png"));
+}
+
+TEST_F(HeadlessCliTest, HelpPrintsUsageAndSucceeds) {
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+}
+
+// A faulty line: exit 2 with its number; the lines before it ran, none after it.
+struct FaultyScript {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // the whole first line of stderr, or its start when `prefix`
+    bool prefix = false;
+};
+
+void PrintTo(const FaultyScript& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FaultyScriptTest : public HeadlessCliTest,
+                         public ::testing::WithParamInterface<FaultyScript> {};
+
+TEST_P(FaultyScriptTest, StopsWithLineNumberAndRunsNothingAfter) {
+    const FaultyScript& c = GetParam();
+    if (c.name == std::string("ScriptFile")) {
+        std::ofstream(dir / "faulty.txt") << "shot before.ppm\n# comment\n\nfrobnicate 3\n"
+                                          << "shot after.ppm\n";
+    }
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    const std::string first = r.errors.substr(0, r.errors.find('\n'));
+    if (c.prefix) {
+        EXPECT_EQ(first.rfind(c.message, 0), 0u) << first;
+    } else {
+        EXPECT_EQ(first, c.message);
+    }
+    EXPECT_TRUE(fs::exists(dir / "before.ppm"));
+    EXPECT_FALSE(fs::exists(dir / "after.ppm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadlessCli, FaultyScriptTest,
+    ::testing::Values(
+        FaultyScript{"UnknownCommand",
+                     {"-e", "shot before.ppm\nfrobnicate\nshot after.ppm"},
+                     "line 2: unknown command 'frobnicate'"},
+        FaultyScript{"UnknownKey",
+                     {"-e", "shot before.ppm\nwait 10\nkey KeyEnter\nshot after.ppm"},
+                     "line 3: unknown key 'KeyEnter'"},
+        FaultyScript{"BadNumber",
+                     {"-e", "shot before.ppm\nwait 1O0\nshot after.ppm"},
+                     "line 2: malformed number '1O0'"},
+        FaultyScript{"NegativeNumber",
+                     {"-e", "shot before.ppm\n\n\nwait -100\nshot after.ppm"},
+                     "line 4: negative number '-100'"},
+        FaultyScript{"MissingArgument",
+                     {"-e", "shot before.ppm\nclick 125\nshot after.ppm"},
+                     "line 2: 'click' takes 2 arguments, got 1"},
+        FaultyScript{"ExtraArgument",
+                     {"-e", "shot before.ppm\nkey KeyOk KeyUp\nshot after.ppm"},
+                     "line 2: 'key' takes 1 argument, got 2"},
+        FaultyScript{"BadShotEnding",
+                     {"-e", "shot before.ppm\nshot after.jpg\nshot after.ppm"},
+                     "line 2: shot path must end in \".png\" or \".ppm\": 'after.jpg'"},
+        FaultyScript{"UnwritableShot",
+                     {"-e", "shot before.ppm\nshot no-such-folder/x.png\nshot after.ppm"},
+                     "line 2: cannot write 'no-such-folder/x.png': ",
+                     true},
+        FaultyScript{
+            "LinesCountAcrossInlineScripts",
+            {"-e", "shot before.ppm\nwait 1", "-e", "# note\nbogus", "-e", "shot after.ppm"},
+            "line 4: unknown command 'bogus'"},
+        FaultyScript{"ScriptFile",
+                     {"--script", "faulty.txt", "-e", "shot after.ppm"},
+                     "faulty.txt:4: unknown command 'frobnicate'"},
+        FaultyScript{"WholeLineIsReadBeforeItRuns",
+                     {"-e", "shot before.ppm\nshot after.ppm; key KeyBogus"},
+                     "line 2: unknown key 'KeyBogus'"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A bad option: exit 2 before anything runs.
+struct BadOption {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // start of the first line of stderr
+};
+
+void PrintTo(const BadOption& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadOptionTest : public HeadlessCliTest, public ::testing::WithParamInterface<BadOption> {};
+
+TEST_P(BadOptionTest, ExitsBeforeRunningAnything) {
+    const BadOption& c = GetParam();
+    std::vector<std::string> args = {"-e", "shot " + (dir / "after.ppm").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.rfind(c.message, 0), 0u) << r.errors;
+    EXPECT_FALSE(fs::exists(dir / "after.ppm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadlessCli, BadOptionTest,
+    ::testing::Values(
+        BadOption{
+            "UnknownOption", {"--frobnicate"}, "lumetra-headless: unknown option '--frobnicate'"},
+        BadOption{"StrayArgument", {"shot"}, "lumetra-headless: unknown option 'shot'"},
+        BadOption{"MissingValue", {"--dir"}, "lumetra-headless: option '--dir' needs a value"},
+        BadOption{"BadClock",
+                  {"--clock", "2026-02-30T00:00:00Z"},
+                  "lumetra-headless: bad --clock '2026-02-30T00:00:00Z'"},
+        BadOption{"LocalClock",
+                  {"--clock=2026-03-02T08:05:09"},
+                  "lumetra-headless: bad --clock '2026-03-02T08:05:09'"},
+        BadOption{"MissingDirectory",
+                  {"--dir", "no-such-folder"},
+                  "lumetra-headless: cannot enter 'no-such-folder': "},
+        BadOption{"UnreadableScript",
+                  {"--script", "no-such-script.txt"},
+                  "lumetra-headless: cannot read script 'no-such-script.txt': "},
+        BadOption{
+            "ScriptIsAFolder", {"--script", "."}, "lumetra-headless: cannot read script '.': "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(HeadlessCliTest, NoScriptIsAnOptionFault) {
+    const Outcome r = run({"--dir", "."});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.rfind("lumetra-headless: no script given", 0), 0u) << r.errors;
+}
+
+// These need the firmware's power-on path.
+
+TEST_F(HeadlessCliTest, PowerKeyLightsTheScreen) {
+    const Outcome r =
+        run({"--clock", "2026-03-02T08:05:09Z", "-e", "key KeyPower; wait 1500; shot on.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_FALSE(allBlack(ppmPixels("on.ppm")));
+}
+
+TEST_F(HeadlessCliTest, ClickOnPowerKeyActsAsThePowerKey) {
+    const std::string clock = "--clock=2026-03-02T08:05:09Z";
+    ASSERT_EQ(run({clock, "-e", "key KeyPower; wait 1500; shot by-key.ppm"}).status, 0);
+    // 19 pixels right of the power key's centre, then 20 pixels below it (a miss).
+    ASSERT_EQ(run({clock, "-e", "click 144 687; wait 1500; shot by-click.ppm"}).status, 0);
+    ASSERT_EQ(run({clock, "-e", "click 125 707; wait 1500; shot missed.ppm"}).status, 0);
+    const std::vector<uint8_t> byKey = ppmPixels("by-key.ppm");
+    EXPECT_FALSE(allBlack(byKey));
+    EXPECT_EQ(ppmPixels("by-click.ppm"), byKey);
+    EXPECT_TRUE(allBlack(ppmPixels("missed.ppm")));
+}
+
+TEST_F(HeadlessCliTest, ServeRunsTheSameTimersAsWait) {
+    const std::string clock = "--clock=2026-03-02T08:05:09Z";
+    ASSERT_EQ(run({clock, "-e", "key KeyPower; wait 1200; shot waited.ppm"}).status, 0);
+    ASSERT_EQ(run({clock, "-e", "key KeyPower; serve 1200; shot served.ppm"}).status, 0);
+    const std::vector<uint8_t> waited = ppmPixels("waited.ppm");
+    EXPECT_FALSE(allBlack(waited));
+    EXPECT_EQ(ppmPixels("served.ppm"), waited);
+}
+
+}  // namespace
