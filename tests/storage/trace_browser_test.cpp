@@ -30,10 +30,10 @@ protected:
         for (int n : {9, 100, 10}) writeTrace(n);
     }
 
-    // A trace whose index plane is filled with colour n % 16 at its bottom-left pixel.
+    // A trace of white with the pixel (5, 100) in colour n % 16.
     void writeTrace(int n) {
         std::memset(device.display.indexPlane, 1, sizeof device.display.indexPlane);
-        device.display.indexPlane[0] = static_cast<uint8_t>(n % 16);
+        device.display.indexPlane[100 * 240 + 5] = static_cast<uint8_t>(n % 16);
         const std::string name =
             "trace/Spectrum scanner/" + std::to_string(n) + ". 03.02.2026 06-05-09.bmp";
         ASSERT_EQ(writeTraceBitmap(name.c_str()), 1);
@@ -64,7 +64,7 @@ TEST_F(TraceBrowserTest, ViewerStepsThroughTheFolderAndStopsAtItsEnds) {
     openScannerFolder();
     dispatchKey(KeyOk);
     EXPECT_EQ(device.ModeScreen, 2);
-    EXPECT_EQ(indexAt(0, 0), 100 % 16);
+    EXPECT_EQ(indexAt(5, 100), 100 % 16);
     // The name bar replaces the soft keys: yellow with an ink frame.
     EXPECT_EQ(pixel(5, 10), 0xFBFB00u);
     EXPECT_EQ(pixel(0, 10), 0x8B2B2Bu);
@@ -74,13 +74,13 @@ TEST_F(TraceBrowserTest, ViewerStepsThroughTheFolderAndStopsAtItsEnds) {
     dispatchKey(KeyDown);
     dispatchKey(KeyDown);
     EXPECT_EQ(device.menuCursor, 2);
-    EXPECT_EQ(indexAt(0, 0), 9);
+    EXPECT_EQ(indexAt(5, 100), 9);
     const uint32_t before = pixel(120, 160);
     dispatchKey(KeyDown);  // on the last file: nothing, not even a redraw
     EXPECT_EQ(device.menuCursor, 2);
     EXPECT_EQ(pixel(120, 160), before);
     dispatchKey(KeyUp);
-    EXPECT_EQ(indexAt(0, 0), 10);
+    EXPECT_EQ(indexAt(5, 100), 10);
 
     dispatchKey(KeyExit);
     EXPECT_EQ(device.ModeScreen, 1);
