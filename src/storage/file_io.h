@@ -29,6 +29,23 @@ struct ByteReader {
     size_t remaining() const { return size - pos; }
 };
 
+// A list file as read by readCountedFile: an int32 count, then fixed-size records.
+struct CountedFile {
+    std::vector<uint8_t> bytes;
+    size_t recordSize;
+    int32_t declared;  // the count as the file states it
+    int32_t count;     // records available: the declared count bounded to 0..capacity
+
+    const uint8_t* record(int32_t i) const {
+        return bytes.data() + 4 + static_cast<size_t>(i) * recordSize;
+    }
+};
+
+// Reads a list file. A negative count gives no records, a count above `capacity` the first
+// `capacity` records. False when the file cannot be read or ends before the last record
+// wanted, so a damaged file never replaces a list.
+bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file);
+
 // Little-endian writer appending to a byte vector.
 struct ByteWriter {
     std::vector<uint8_t>& out;
@@ -43,5 +60,7 @@ struct ByteWriter {
 // Fixed-offset little-endian access into a record buffer.
 void putLe16(uint8_t* p, uint16_t v);
 void putLe32(uint8_t* p, uint32_t v);
+void putLe64(uint8_t* p, uint64_t v);
 uint16_t getLe16(const uint8_t* p);
 uint32_t getLe32(const uint8_t* p);
+uint64_t getLe64(const uint8_t* p);

@@ -1,0 +1,168 @@
+#include "storage/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Mode a plain fopen would give a new file, so replaced files look like any other.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) {
+    bytes.clear();
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t chunk[8192];
+    bool ok = true;
+    while (bytes.size() < limit) {
+        size_t want = limit - bytes.size();
+        if (want > sizeof chunk) want = sizeof chunk;
+        size_t got = std::fread(chunk, 1, want, f);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want) {
+            // A directory opens but does not read: that is a failure, not an empty file.
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+    std::string temp = std::string(path) + ".tmp-XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
+    if (close(fd) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path) != 0) ok = false;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file) {
+    file.recordSize = recordSize;
+    file.declared = 0;
+    file.count = 0;
+    size_t cap = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+    if (!readFileWhole(path, file.bytes, 4 + cap * recordSize)) return false;
+    ByteReader in{file.bytes.data(), file.bytes.size(), 0};
+    if (!in.i32(file.declared)) return false;
+    int32_t n = file.declared < 0 ? 0 : file.declared;
+    if (static_cast<size_t>(n) > cap) n = static_cast<int32_t>(cap);
+    if (in.remaining() < static_cast<size_t>(n) * recordSize) return false;
+    file.count = n;
+    return true;
+}
+
+bool ByteReader::u8(uint8_t& v) {
+    if (remaining() < 1) return false;
+    v = data[pos++];
+    return true;
+}
+
+bool ByteReader::u16(uint16_t& v) {
+    if (remaining() < 2) return false;
+    v = getLe16(data + pos);
+    pos += 2;
+    return true;
+}
+
+bool ByteReader::i16(int16_t& v) {
+    uint16_t u;
+    if (!u16(u)) return false;
+    v = static_cast<int16_t>(u);
+    return true;
+}
+
+bool ByteReader::i32(int32_t& v) {
+    if (remaining() < 4) return false;
+    v = static_cast<int32_t>(getLe32(data + pos));
+    pos += 4;
+    return true;
+}
+
+bool ByteReader::bytes(void* out, size_t n) {
+    if (remaining() < n) return false;
+    if (n > 0) std::memcpy(out, data + pos, n);
+    pos += n;
+    return true;
+}
+
+bool ByteReader::skip(size_t n) {
+    if (remaining() < n) return false;
+    pos += n;
+    return true;
+}
+
+void ByteWriter::u16(uint16_t v) {
+    uint8_t b[2];
+    putLe16(b, v);
+    bytes(b, 2);
+}
+
+void ByteWriter::i16(int16_t v) {
+    u16(static_cast<uint16_t>(v));
+}
+
+void ByteWriter::i32(int32_t v) {
+    uint8_t b[4];
+    putLe32(b, static_cast<uint32_t>(v));
+    bytes(b, 4);
+}
+
+void ByteWriter::bytes(const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + n);
+}
+
+void putLe16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void putLe64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t getLe16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t getLe32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t getLe64(const uint8_t* p) {
+    return static_cast<uint64_t>(getLe32(p)) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
+}

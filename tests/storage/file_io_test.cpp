@@ -1,0 +1,79 @@
+#include "storage/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "support/device_fixture.h"
+
+namespace fs = std::filesystem;
+
+using FileIoTest = DeviceTest;
+
+TEST_F(FileIoTest, ReadStopsAtTheLimit) {
+    writeFile("f", {1, 2, 3, 4, 5});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readFileWhole("f", bytes, 3));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(readFileWhole("f", bytes));
+    EXPECT_EQ(bytes.size(), 5u);
+    EXPECT_FALSE(readFileWhole("missing", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(FileIoTest, WriteReplacesTheWholeFile) {
+    writeFile("f", std::vector<uint8_t>(100, 9));
+    const uint8_t data[] = {7, 8};
+    ASSERT_TRUE(writeFileWhole("f", data, sizeof data));
+    EXPECT_EQ(readFile("f"), (std::vector<uint8_t>{7, 8}));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(".")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u);  // no temporary file left beside it
+    EXPECT_NE(fs::status("f").permissions() & fs::perms::owner_read, fs::perms::none);
+}
+
+TEST_F(FileIoTest, FailedWriteLeavesNothingBehind) {
+    const uint8_t data[] = {1};
+    EXPECT_FALSE(writeFileWhole("no/such/folder/f", data, 1));
+    fs::create_directories("d/inner");
+    EXPECT_FALSE(writeFileWhole("d", data, 1));
+    EXPECT_TRUE(fs::is_directory("d/inner"));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(".")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(FileIoTest, ByteReaderNeverReadsPastTheEnd) {
+    const uint8_t data[] = {0x34, 0x12, 0xFE, 0xFF, 0xFF};
+    ByteReader in{data, sizeof data, 0};
+    uint16_t u = 0;
+    int16_t s = 0;
+    int32_t i = 77;
+    ASSERT_TRUE(in.u16(u));
+    EXPECT_EQ(u, 0x1234);
+    ASSERT_TRUE(in.i16(s));
+    EXPECT_EQ(s, -2);
+    EXPECT_FALSE(in.i32(i));  // one byte left
+    EXPECT_EQ(i, 77);
+    EXPECT_FALSE(in.skip(2));
+    EXPECT_EQ(in.remaining(), 1u);
+    uint8_t b[2] = {5, 5};
+    EXPECT_FALSE(in.bytes(b, 2));
+    EXPECT_EQ(b[0], 5);
+}
+
+TEST_F(FileIoTest, WriterAndFixedOffsetsAreLittleEndian) {
+    std::vector<uint8_t> out;
+    ByteWriter w{out};
+    w.i32(-2);
+    w.u16(0xABCD);
+    w.i16(-1);
+    EXPECT_EQ(out, (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0xCD, 0xAB, 0xFF, 0xFF}));
+    uint8_t p[8];
+    putLe64(p, 0x0102030405060708ull);
+    EXPECT_EQ(p[0], 8);
+    EXPECT_EQ(p[7], 1);
+    EXPECT_EQ(getLe64(p), 0x0102030405060708ull);
+    EXPECT_EQ(getLe32(p + 4), 0x01020304u);
+}

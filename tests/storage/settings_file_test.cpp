@@ -1,0 +1,126 @@
+#include "storage/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "byte_builder.h"
+#include "storage/settings_block.h"
+#include "support/device_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> encodedRecord() {
+    uint8_t b[kSettingsSize];
+    encodeSettings(device.settings, b);
+    return {b, b + kSettingsSize};
+}
+
+// Names in `folder` other than `keep`: a failed or finished write leaves no temporary file.
+std::vector<std::string> strayFiles(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename() != keep) names.push_back(e.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+using SettingsFileTest = DeviceTest;
+
+TEST_F(SettingsFileTest, MissingFileKeepsTheRecord) {
+    device.settings.volume = 3;
+    device.settings.traceCounter = 12;
+    EXPECT_EQ(readSettings(), 0);
+    EXPECT_EQ(device.settings.volume, 3);
+    EXPECT_EQ(device.settings.traceCounter, 12);
+}
+
+TEST_F(SettingsFileTest, FullFileReplacesTheRecord) {
+    Bytes b;
+    b.i32(41).fill(2, 0xAA).u8(5).fill(kSettingsSize - 7, 0x01);
+    writeFile("serv/settings", b.v);
+    EXPECT_EQ(readSettings(), 1);
+    EXPECT_EQ(encodedRecord(), b.v);
+    EXPECT_EQ(device.settings.traceCounter, 41);
+    EXPECT_EQ(device.settings.serverIndex, 5);
+}
+
+TEST_F(SettingsFileTest, ShortFileReplacesOnlyTheStart) {
+    device.settings.traceCounter = 1;
+    device.settings.serverIndex = 9;
+    device.settings.volume = 3;  // offset 13
+    device.settings.ismCarrierKHz = 915000;
+    Bytes b;
+    b.i32(77).fill(2, 0).u8(4).fill(3, 0);  // 10 bytes: up to and without scanMaxChannel
+    writeFile("serv/settings", b.v);
+    EXPECT_EQ(readSettings(), 1);
+    EXPECT_EQ(device.settings.traceCounter, 77);
+    EXPECT_EQ(device.settings.serverIndex, 4);
+    EXPECT_EQ(device.settings.volume, 3);
+    EXPECT_EQ(device.settings.ismCarrierKHz, 915000);
+}
+
+TEST_F(SettingsFileTest, ByteInsideAFieldReplacesOnlyThatByte) {
+    device.settings.traceCounter = 0x11223344;
+    writeFile("serv/settings", {0x99, 0x88});
+    EXPECT_EQ(readSettings(), 1);
+    EXPECT_EQ(device.settings.traceCounter, 0x11228899);
+}
+
+TEST_F(SettingsFileTest, LongerFileUsesTheFirst200Bytes) {
+    Bytes b;
+    b.fill(kSettingsSize, 0x02).fill(50, 0x7F);
+    writeFile("serv/settings", b.v);
+    EXPECT_EQ(readSettings(), 1);
+    EXPECT_EQ(encodedRecord(), std::vector<uint8_t>(kSettingsSize, 0x02));
+}
+
+TEST_F(SettingsFileTest, EmptyFileCountsAsReadAndChangesNothing) {
+    device.settings.volume = 2;
+    writeFile("serv/settings", {});
+    EXPECT_EQ(readSettings(), 1);
+    EXPECT_EQ(device.settings.volume, 2);
+}
+
+TEST_F(SettingsFileTest, WriteStoresThe200BytesWhole) {
+    fs::create_directories("serv");
+    device.settings.traceCounter = 8;
+    std::strcpy(device.settings.technicianId, "T-800");
+    device.settings.softwareVersion[2] = 8;
+    EXPECT_EQ(writeSettings(), 1);
+    EXPECT_EQ(readFile("serv/settings"), encodedRecord());
+    EXPECT_TRUE(strayFiles("serv", "settings").empty());
+
+    // A second write replaces the first.
+    device.settings.traceCounter = 9;
+    EXPECT_EQ(writeSettings(), 1);
+    EXPECT_EQ(le32(readFile("serv/settings"), 0), 9u);
+}
+
+TEST_F(SettingsFileTest, WriteWithoutFolderFails) {
+    EXPECT_EQ(writeSettings(), 0);
+    EXPECT_FALSE(fs::exists("serv"));
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesWhatWasThereWhole) {
+    // A directory where the file belongs cannot be replaced; it must come out untouched and
+    // no temporary file may be left beside it.
+    fs::create_directories("serv/settings");
+    writeFile("serv/settings/keep", {1, 2, 3});
+    EXPECT_EQ(writeSettings(), 0);
+    EXPECT_TRUE(fs::is_directory("serv/settings"));
+    EXPECT_EQ(readFile("serv/settings/keep"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(strayFiles("serv", "settings").empty());
+}
+
+TEST_F(SettingsFileTest, ReadOfADirectoryFails) {
+    fs::create_directories("serv/settings");
+    device.settings.volume = 4;
+    EXPECT_EQ(readSettings(), 0);
+    EXPECT_EQ(device.settings.volume, 4);
+}
