@@ -63,7 +63,7 @@ TEST_F(ChannelPlanTest, EachStandardReadsItsFileWithItsOffset) {
 
 TEST_F(ChannelPlanTest, NamesAndWholeMegahertz) {
     device.settings.tvStandard = 1;
-    writeFile("serv/PAL_BG", planFile({{"E21", 471250},  // the documented example
+    writeFile("serv/PAL_BG", planFile({{"E21", 471250},  // 474 MHz centre of PAL B/G channel E21
                                        {"5", 175250},
                                        {std::string("7\0X", 3), 189250},
                                        {"S99", 999999},
