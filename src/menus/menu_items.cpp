@@ -17,6 +17,13 @@ void drawScreenHead(const char* title) {
     drawTitle(title);
 }
 
+void drawModeList() {
+    ListStyle style = device.display.listStyle;
+    style.x1 = 160;
+    style.top = 290;
+    drawList(style, 3, device.menuCursor - 1, kModeNames);
+}
+
 const char* modeTitle() {
     const uint8_t mode = device.OperationMode;
     return mode >= 1 && mode <= 3 ? kModeNames[mode - 1] : "";

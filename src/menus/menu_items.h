@@ -9,5 +9,7 @@ extern const char* const kSettingsItems[6];
 void drawTopLevelSoftKeys();
 // The common head of every screen: cleared screen, battery symbol and title.
 void drawScreenHead(const char* title);
+// The three mode names as the mode menu and the Trace menu show them, cursor menuCursor.
+void drawModeList();
 // Title of the current mode's screens.
 const char* modeTitle();

@@ -47,10 +47,7 @@ HandlerResult enterWorkOrders() {
 
 void drawModeMenu() {
     drawScreenHead("Operation modes");
-    ListStyle style = device.display.listStyle;
-    style.x1 = 160;
-    style.top = 290;
-    drawList(style, 3, device.menuCursor - 1, kModeNames);
+    drawModeList();
     const char* const line[] = {device.commModule == 1 ? "WiFi module is activated"
                                                        : "GSM module is activated"};
     drawMessageBox(65, 6, 1, line, "");

@@ -16,10 +16,7 @@ const char* folderHeading(uint8_t folder) {
 
 void drawTraceMenu() {
     drawScreenHead("Trace");
-    ListStyle style = device.display.listStyle;
-    style.x1 = 160;
-    style.top = 290;
-    drawList(style, 3, device.menuCursor - 1, kModeNames);
+    drawModeList();
     drawTopLevelSoftKeys();
 }
 
