@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "display/display_state.h"
+#include "runtime/device_state.h"
 
 void initPalette();
 // Power-on values of the rectangles, the list style and the background index image.
@@ -26,3 +27,19 @@ void dottedVline(int32_t x, int32_t y0, int32_t y1, uint8_t colour);
 void dottedHline(int32_t y, int32_t x0, int32_t x1, uint8_t colour);
 void frameRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
 void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+
+// Helpers of the primitives: a pixel is written only inside the screen, so no figure can
+// reach outside the framebuffer or the index plane whatever coordinates it is given.
+inline bool onScreen(int32_t x, int32_t y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+inline int32_t framebufferOffset(int32_t x, int32_t y) {
+    return (kScreenHeight - 1 - y) * kScreenWidth + x;
+}
+// Stores an already converted value at an on-screen (x, y), and its index unless frozen.
+inline void storePixel(int32_t x, int32_t y, uint32_t value, uint8_t colour) {
+    device.display.framebuffer[framebufferOffset(x, y)] = value;
+    if (device.display.indexPlaneFrozen != 1) {
+        device.display.indexPlane[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 0x0F);
+    }
+}

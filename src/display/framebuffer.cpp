@@ -1,0 +1,100 @@
+// Palette, brightness rule, screen clearing and the single-pixel primitive.
+#include "display/framebuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/device_state.h"
+
+namespace {
+
+// 5-bit red, green, blue of the sixteen colours.
+constexpr uint8_t kPalette[16][3] = {
+    {0, 0, 0},     // 0 black: text, frames of boxes and symbols
+    {31, 31, 31},  // 1 white: background, highlighted soft key
+    {31, 0, 0},    // 2 red
+    {0, 31, 0},    // 3 green
+    {0, 0, 31},    // 4 blue
+    {0, 20, 0},    // 5 dark green
+    {31, 31, 0},   // 6 yellow: marked list rows
+    {31, 0, 31},   // 7 magenta
+    {17, 5, 5},    // 8 the red-brown ink of the furniture
+    {28, 28, 28},  // 9 light grey: soft-key bar background
+    {25, 25, 25},  // 10 grey: greyed-out list text
+    {25, 25, 25},  // 11 grey
+    {16, 19, 24},  // 12 steel blue
+    {16, 25, 16},  // 13 light green
+    {31, 24, 14},  // 14 light orange
+    {31, 31, 14},  // 15 light yellow
+};
+
+// A brightness outside 0.3..1.0 must not wrap a component past 255 or below 0.
+uint8_t clampComponent(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+void initPalette() {
+    std::memcpy(device.display.palette, kPalette, sizeof kPalette);
+}
+
+void initDrawingState() {
+    DisplayState& d = device.display;
+    d.screenRect = {0, 0, kScreenWidth - 1, kScreenHeight - 1};
+    d.softKeyRect = {0, 0, kScreenWidth - 1, 19};
+    d.drawWindow = {0, 0, kScreenWidth - 1, kScreenHeight - 1};
+    d.listStyle = ListStyle{};
+    d.listStyle.x0 = 0;
+    d.listStyle.x1 = 119;
+    d.listStyle.top = 319;
+    d.listStyle.rowHeight = 20;
+    d.listStyle.rowStep = 1;
+    d.listStyle.firstIndex = 0;
+    d.listStyle.visibleRows = 10;
+    d.listStyle.greyAll = 0;
+    d.listStyle.borders = 15;
+    d.listStyle.greyRow = -1;
+    d.listStyle.noCursor = 0;
+    d.listStyle.markRow1 = -1;
+    d.listStyle.markRow2 = -1;
+    d.listStyle.markRow3 = -1;
+    std::memset(d.backgroundIndexImage, 1, sizeof d.backgroundIndexImage);
+}
+
+void clearScreen() {
+    // The cleared screen is a plain grey of full value, a shade brighter than palette white.
+    const uint32_t v = clampComponent(255.0 * device.brightnessFactor);
+    const uint32_t grey = (v << 16) | (v << 8) | v;
+    std::fill_n(device.display.framebuffer, kScreenPixels, grey);
+    if (device.display.indexPlaneFrozen != 1) {
+        std::memcpy(device.display.indexPlane, device.display.backgroundIndexImage,
+                    sizeof device.display.indexPlane);
+    }
+}
+
+uint8_t brightnessComponent(uint8_t c5) {
+    c5 &= 0x1F;
+    if (c5 == 0) return 0;
+    return clampComponent((8.0 * c5 + 3.0) * device.brightnessFactor);
+}
+
+uint32_t paletteColour(uint8_t colour) {
+    const uint8_t* p = device.display.palette[colour & 0x0F];
+    return (uint32_t{brightnessComponent(p[0])} << 16) |
+           (uint32_t{brightnessComponent(p[1])} << 8) | brightnessComponent(p[2]);
+}
+
+void putPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
+    if (!onScreen(x, y)) return;
+    device.display.framebuffer[framebufferOffset(x, y)] =
+        (uint32_t{brightnessComponent(red)} << 16) | (uint32_t{brightnessComponent(green)} << 8) |
+        brightnessComponent(blue);
+}
+
+void plot(int32_t x, int32_t y, uint8_t colour) {
+    if (!onScreen(x, y)) return;
+    storePixel(x, y, paletteColour(colour), colour);
+}

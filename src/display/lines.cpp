@@ -1,0 +1,72 @@
+// Straight screen-aligned lines and rectangles. Each range is cut to the screen first, which
+// leaves the same pixels as plotting every point of it, and the colour is converted once.
+#include <algorithm>
+#include <cstring>
+
+#include "display/framebuffer.h"
+
+namespace {
+
+// Cuts the inclusive range lo..hi to 0..limit - 1; false when nothing is left.
+bool clipRange(int32_t& lo, int32_t& hi, int32_t limit) {
+    lo = std::max(lo, int32_t{0});
+    hi = std::min(hi, limit - 1);
+    return lo <= hi;
+}
+
+// First point of a dotted range lo, lo + 2, ... that is not below 0, as a 64-bit value so
+// that no step can overflow.
+int64_t firstDot(int32_t lo) {
+    if (lo >= 0) return lo;
+    return int64_t{lo} + ((-int64_t{lo} + 1) / 2) * 2;
+}
+
+}  // namespace
+
+void vline(int32_t x, int32_t y0, int32_t y1, uint8_t colour) {
+    if (x < 0 || x >= kScreenWidth || !clipRange(y0, y1, kScreenHeight)) return;
+    const uint32_t value = paletteColour(colour);
+    for (int32_t y = y0; y <= y1; ++y) storePixel(x, y, value, colour);
+}
+
+void hline(int32_t y, int32_t x0, int32_t x1, uint8_t colour) {
+    fillRect(x0, y, x1, y, colour);
+}
+
+void dottedVline(int32_t x, int32_t y0, int32_t y1, uint8_t colour) {
+    if (x < 0 || x >= kScreenWidth) return;
+    const uint32_t value = paletteColour(colour);
+    const int64_t last = std::min(int64_t{y1}, int64_t{kScreenHeight - 1});
+    for (int64_t y = firstDot(y0); y <= last; y += 2) {
+        storePixel(x, static_cast<int32_t>(y), value, colour);
+    }
+}
+
+void dottedHline(int32_t y, int32_t x0, int32_t x1, uint8_t colour) {
+    if (y < 0 || y >= kScreenHeight) return;
+    const uint32_t value = paletteColour(colour);
+    const int64_t last = std::min(int64_t{x1}, int64_t{kScreenWidth - 1});
+    for (int64_t x = firstDot(x0); x <= last; x += 2) {
+        storePixel(static_cast<int32_t>(x), y, value, colour);
+    }
+}
+
+void frameRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    vline(x0, y0, y1, colour);
+    vline(x1, y0, y1, colour);
+    hline(y0, x0, x1, colour);
+    hline(y1, x0, x1, colour);
+}
+
+void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    if (!clipRange(x0, x1, kScreenWidth) || !clipRange(y0, y1, kScreenHeight)) return;
+    const uint32_t value = paletteColour(colour);
+    const size_t width = static_cast<size_t>(x1 - x0 + 1);
+    const bool writeIndex = device.display.indexPlaneFrozen != 1;
+    const uint8_t index = static_cast<uint8_t>(colour & 0x0F);
+    for (int32_t y = y0; y <= y1; ++y) {
+        std::fill_n(device.display.framebuffer + framebufferOffset(x0, y), width, value);
+        if (writeIndex)
+            std::memset(device.display.indexPlane + y * kScreenWidth + x0, index, width);
+    }
+}
