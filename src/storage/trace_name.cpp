@@ -11,9 +11,14 @@ bool traceName(const char* folder, const char* ending, char* out, size_t size) {
     int32_t n = device.settings.traceCounter;
     // The number is used up even when the name cannot be built or written.
     device.settings.traceCounter = static_cast<int32_t>(static_cast<uint32_t>(n) + 1u);
-    // A true modulo, so that any offset the settings file holds gives an hour of the day.
-    int32_t hour = (t.hour + device.settings.clockOffsetHours) % 24;
-    if (hour < 0) hour += 24;
+    // The offset moves the hour by one day at most, as on the clock display: 24 is added
+    // or subtracted once, and the date stays as the clock gives it.
+    int32_t hour = t.hour + device.settings.clockOffsetHours;
+    if (hour < 0) {
+        hour += 24;
+    } else if (hour > 23) {
+        hour -= 24;
+    }
     if (!out || size == 0) return false;
     int written =
         std::snprintf(out, size, "%s%d. %02d.%02d.%d %02d-%02d-%02d%s", folder ? folder : "", n,

@@ -45,13 +45,16 @@ TEST_F(TraceNameTest, NumberDateAndTime) {
     EXPECT_EQ(name(), "trace/Work orders/8. 03.02.2026 06-05-09.bmp");
 }
 
-TEST_F(TraceNameTest, HourOffsetStaysWithinTheDay) {
+TEST_F(TraceNameTest, HourOffsetIsBroughtIntoTheDayOnce) {
+    // 24 is added or subtracted once: an offset of more than a day leaves the hour outside
+    // 0..23, as the clock display shows it.
     const struct {
         int32_t hour;
         int16_t offset;
         const char* hh;
-    } cases[] = {{8, 0, "08"},  {1, -2, "23"}, {23, 2, "01"},  {0, -24, "00"},
-                 {0, 24, "00"}, {5, 30, "11"}, {5, -50, "03"}, {12, 32767, "19"}};
+    } cases[] = {{8, 0, "08"},    {1, -2, "23"},       {23, 2, "01"}, {0, -24, "00"},
+                 {0, 24, "00"},   {23, 23, "22"},      {5, 30, "11"}, {20, 30, "26"},
+                 {5, -50, "-21"}, {12, 32767, "32755"}};
     for (const auto& c : cases) {
         device.settings.traceCounter = 0;
         device.settings.clockOffsetHours = c.offset;
