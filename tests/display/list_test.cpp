@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,31 +61,39 @@ struct WindowCase {
     int32_t count;
     int32_t cursor;
     int32_t firstIndex;
+    uint8_t visibleRows;
     int32_t firstShown;
     int32_t returned;
 };
 
 TEST_F(ListTest, LongListKeepsTheCursorInTheMiddleOfItsWindow) {
     const WindowCase cases[] = {
-        {20, 15, 0, 10, 219},  // 15 - 5 = 10 and 10 + 10 = 20 = the count
-        {20, 3, 0, 0, 259},    // the window cannot start before the first item
-        {20, 7, 0, 2, 219},   {20, 19, 0, 10, 139},  // the window stops at the last item
-        {20, 5, 4, 4, 299},                          // nor before firstIndex
-        {20, 2, 10, 10, 0},                          // then the cursor may lie outside the window
-        {11, 10, 0, 1, 139},
+        {20, 15, 0, 10, 10, 219},  // 15 - 5 = 10 and 10 + 10 = 20 = the count
+        {20, 3, 0, 10, 0, 259},    // the window cannot start before the first item
+        {20, 7, 0, 10, 2, 219},    // 7 - 5 = 2
+        {20, 19, 0, 10, 10, 139},  // the window stops at the last item
+        {20, 5, 4, 10, 4, 299},    // nor before firstIndex
+        {20, 2, 10, 10, 10, 0},    // then the cursor may lie outside the window
+        {11, 10, 0, 10, 1, 139},   // 10 - 5 = 5 would end at 15: start 11 - 10 = 1
+        {15, 8, 0, 7, 5, 259},     // 8 - 7 div 2 = 5
+        {10, 7, 3, 10, 3, 239},    // all items fit: shown from firstIndex, 7 rows
     };
     for (const WindowCase& c : cases) {
         makeItems(c.count);
         ListStyle style = device.display.listStyle;
         style.firstIndex = c.firstIndex;
+        style.visibleRows = c.visibleRows;
         const int32_t top = drawList(style, c.count, c.cursor, items.data());
         EXPECT_EQ(top, c.returned) << "count " << c.count << " cursor " << c.cursor;
         const bool firstIsCursor = c.firstShown == c.cursor;
         EXPECT_TRUE(rowShows(299, 319, items[c.firstShown], firstIsCursor, 0, 0))
             << "count " << c.count << " cursor " << c.cursor;
-        const int last = c.firstShown + 9;
-        EXPECT_TRUE(rowShows(119, 139, items[last], last == c.cursor, 0, 0));
-        for (const auto& [x, y] : drawnPoints()) ASSERT_GE(y, 119);
+        const int rows = std::min<int>(c.visibleRows, c.count - c.firstShown);
+        const int last = c.firstShown + rows - 1;
+        const int lastTop = 319 - 20 * (rows - 1);
+        EXPECT_TRUE(rowShows(lastTop - 20, lastTop, items[last], last == c.cursor, 0, 0))
+            << "count " << c.count << " cursor " << c.cursor;
+        for (const auto& [x, y] : drawnPoints()) ASSERT_GE(y, lastTop - 20);
         clearScreen();
     }
 }
@@ -145,6 +154,11 @@ TEST_F(ListTest, TextSitsCentredInRowsOfOtherHeights) {
     drawListRow(0, 100, 100, 130, 0, 0, 0, "H");
     EXPECT_EQ(pixel(3, 108 + 11), kInk[0]);
     EXPECT_EQ(pixel(3, 108 + 12), kInk[1]);
+    clearScreen();
+    // A row of 11 pixels: (11 - 14) / 2 rounds towards zero to -1, so the text stands at 99.
+    drawListRow(0, 100, 100, 111, 0, 0, 0, "H");
+    EXPECT_EQ(pixel(3, 99 + 11), kInk[0]);
+    EXPECT_EQ(pixel(3, 99 + 12), kInk[1]);
 }
 
 TEST_F(ListTest, MarkedAndGreyedRowsInAList) {

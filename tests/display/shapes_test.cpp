@@ -110,6 +110,24 @@ TEST_F(ShapesTest, LineUsesSinglePrecisionSlopes) {
     EXPECT_EQ(pixel(11, 7), kCleared);
 }
 
+TEST_F(ShapesTest, LineKeepsItsInterceptAndSumsInSinglePrecision) {
+    // Slope 11/14 and intercept 83 - 24 k as 32-bit numbers (0.785714269, 64.1428528): at x 31
+    // the point sums to 88.4999924 and stays on row 88, where the exact 88.5 would go up; at
+    // x 45 it sums to exactly 99.5 and goes up, where a double-precision sum leaves 99.4999924.
+    // The steep line is the same line with x and y exchanged.
+    drawLine(24, 83, 52, 105, 0);
+    EXPECT_EQ(pixel(31, 88), kInk[0]);
+    EXPECT_EQ(pixel(31, 89), kCleared);
+    EXPECT_EQ(pixel(45, 100), kInk[0]);
+    EXPECT_EQ(pixel(45, 99), kCleared);
+    clearScreen();
+    drawLine(83, 24, 105, 52, 0);
+    EXPECT_EQ(pixel(88, 31), kInk[0]);
+    EXPECT_EQ(pixel(89, 31), kCleared);
+    EXPECT_EQ(pixel(100, 45), kInk[0]);
+    EXPECT_EQ(pixel(99, 45), kCleared);
+}
+
 TEST_F(ShapesTest, LineOfOnePointDrawsNothing) {
     drawLine(50, 50, 50, 50, 0);
     EXPECT_EQ(drawnCount(), 0);
@@ -197,6 +215,43 @@ TEST_F(ShapesTest, DiagonalThickLineEndsAreCutSquare) {
     const std::set<std::pair<int, int>> expected = {{6, 3}, {6, 4}, {7, 3}, {7, 4},
                                                     {7, 5}, {8, 4}, {8, 5}};
     EXPECT_EQ(drawnSet(), expected);
+}
+
+struct ThickSpan {
+    int along;   // the column, or the row of a steep segment
+    int lo, hi;  // the cross-section drawn there, inclusive
+};
+
+TEST_F(ShapesTest, ThickLineEndsAreCutByThePerpendicularsThroughThem) {
+    // (20, 20)-(28, 24) of width 8: slope 0.5, so hA 1 and hB 4; the perpendiculars of slope -2
+    // through the ends set the lower bound of the columns 19..21 and the upper one of 27..29.
+    const ThickSpan rising[] = {{19, 22, 23}, {20, 20, 24}, {21, 18, 24}, {22, 17, 25},
+                                {23, 17, 25}, {24, 18, 26}, {25, 18, 26}, {26, 19, 27},
+                                {27, 19, 26}, {28, 20, 24}, {29, 20, 22}};
+    // The falling segment, given from its right end, is the mirror image about x 24: there the
+    // perpendiculars cut the opposite bounds. The steep segments are the transposes.
+    const struct {
+        int x0, y0, x1, y1;
+        bool mirrored, steep;
+    } cases[] = {
+        {20, 20, 28, 24, false, false},
+        {28, 20, 20, 24, true, false},
+        {20, 20, 24, 28, false, true},
+        {20, 28, 24, 20, true, true},
+    };
+    for (const auto& c : cases) {
+        std::set<std::pair<int, int>> expected;
+        for (const ThickSpan& s : rising) {
+            const int along = c.mirrored ? 48 - s.along : s.along;
+            for (int b = s.lo; b <= s.hi; ++b) {
+                expected.insert(c.steep ? std::pair{b, along} : std::pair{along, b});
+            }
+        }
+        clearScreen();
+        drawThickLine(c.x0, c.y0, c.x1, c.y1, 8.0, 0);
+        EXPECT_EQ(drawnSet(), expected)
+            << "(" << c.x0 << ", " << c.y0 << ")-(" << c.x1 << ", " << c.y1 << ")";
+    }
 }
 
 TEST_F(ShapesTest, WideSegmentKeepsWithinItsWidth) {

@@ -22,6 +22,14 @@ protected:
             if (texts[i] != nullptr) drawText(textX[i], 3, 8, texts[i]);
         }
     }
+    // The sun around (cx, 9): two rings and eight rays of width 2.
+    static void drawSunParts(int cx) {
+        drawCircle(cx, 9, 4, 8, 0, 0, 239, 319);
+        drawCircle(cx, 9, 3, 8, 0, 0, 239, 319);
+        const int rays[8][4] = {{0, 3, 0, 1},   {0, 15, 0, 17}, {-6, 9, -8, 9},   {6, 9, 8, 9},
+                                {-4, 5, -6, 3}, {4, 5, 6, 3},   {-4, 13, -6, 15}, {4, 13, 6, 15}};
+        for (const auto& r : rays) drawThickLine(cx + r[0], r[1], cx + r[2], r[3], 2.0, 8);
+    }
 };
 
 TEST_F(SoftKeysTest, ModeMenuBarWithTheBrightnessSymbol) {
@@ -30,13 +38,7 @@ TEST_F(SoftKeysTest, ModeMenuBarWithTheBrightnessSymbol) {
     const auto expected = frameOf([] {
         drawBarParts(0, 78, {78, 132, 202}, {3, 85, 135, 0},
                      {"Operation", "Trace", "Settings", nullptr});
-        // The sun around (221, 9): two rings and eight rays of width 2.
-        drawCircle(221, 9, 4, 8, 0, 0, 239, 319);
-        drawCircle(221, 9, 3, 8, 0, 0, 239, 319);
-        const int rays[8][4] = {{221, 3, 221, 1},   {221, 15, 221, 17}, {215, 9, 213, 9},
-                                {227, 9, 229, 9},   {217, 5, 215, 3},   {225, 5, 227, 3},
-                                {217, 13, 215, 15}, {225, 13, 227, 15}};
-        for (const auto& r : rays) drawThickLine(r[0], r[1], r[2], r[3], 2.0, 8);
+        drawSunParts(221);
     });
     device.display.drawWindow = {10, 10, 20, 20};  // the bar sets its own window for the sun
     drawSoftKeys("Operation", "Trace", "Settings", " * ");
@@ -100,6 +102,22 @@ TEST_F(SoftKeysTest, EmptyBarHasFourEqualFieldsAndTheGroupFieldWhite) {
         }
         clearScreen();
     }
+}
+
+TEST_F(SoftKeysTest, BrightnessSymbolBesideThreeEmptyFields) {
+    // Widths 0, 0, 0 and 24 give g = 54; the fourth gap becomes 60 - 24 = 36, which fills its
+    // field to exactly 60, so only the first three share the spare 18: 60 each. The texts
+    // start at 30, 90, 150 and 198, the separators stand at 60, 120 and 180, and the sun is
+    // centred at (210, 9); group 3 whitens x 180 to 239.
+    device.fkeyMenuEnabled = 1;
+    device.ScreenGroup = 3;
+    const auto expected = frameOf([] {
+        drawBarParts(180, 239, {60, 120, 180}, {30, 90, 150, 198},
+                     {nullptr, nullptr, nullptr, nullptr});
+        drawSunParts(210);
+    });
+    drawSoftKeys("", "", "", " * ");
+    EXPECT_EQ(differences(frame(), expected), 0);
 }
 
 TEST_F(SoftKeysTest, AnUnknownGroupHighlightsNoField) {
