@@ -43,7 +43,7 @@ struct DisplayState {
     uint8_t backgroundIndexImage[kScreenPixels];
     uint8_t indexPlaneFrozen;
     Rect screenRect;
-    Rect drawWindow;   // clip rectangle of drawLine and drawThickLine
+    Rect drawWindow;  // clip rectangle of drawLine and drawThickLine
     Rect softKeyRect;
     ListStyle listStyle;
 };

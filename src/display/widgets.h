@@ -12,8 +12,8 @@ void drawTitle(const char* text);
 void drawSoftKeys(const char* t1, const char* t2, const char* t3, const char* t4);
 // Returns the upper edge of the cursor row, or 0 when it is not shown or noCursor is set.
 int32_t drawList(ListStyle style, int32_t count, int32_t cursor, const char* const* items);
-void drawListRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t selected,
-                 uint8_t greyed, uint8_t borders, const char* text, uint8_t marked = 0);
+void drawListRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t selected, uint8_t greyed,
+                 uint8_t borders, const char* text, uint8_t marked = 0);
 void drawButtonRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t selected,
                    uint8_t textColour, uint8_t borders, const char* text);
 void drawMessageBox(int32_t top, uint8_t fill, int32_t lineCount, const char* const* lines,
