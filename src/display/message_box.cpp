@@ -20,10 +20,7 @@ void drawMessageBox(int32_t top, uint8_t fill, int32_t lineCount, const char* co
     const int32_t bottom = top - 20 * n - (hasLast ? 28 : 8);
 
     fillRect(left, bottom, right, top, fill);
-    vline(left, bottom, top, 0);
-    vline(right, bottom, top, 0);
-    hline(bottom, left, right, 0);
-    hline(top, left, right, 0);
+    frameRect(left, bottom, right, top, 0);
 
     for (int32_t i = 1; i <= n; ++i) {
         drawText(120 - textWidth(lines[i - 1]) / 2, top - 20 * i, 0, lines[i - 1]);

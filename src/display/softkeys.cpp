@@ -64,10 +64,7 @@ void drawSoftKeys(const char* t1, const char* t2, const char* t3, const char* t4
         const int32_t right = s < 3 ? c[s + 1] - gap[s + 1] / 2 : kScreenWidth - 1;
         fillRect(left, bar.y0, right, bar.y1, 1);
     }
-    vline(bar.x0, bar.y0, bar.y1, 8);
-    vline(bar.x1, bar.y0, bar.y1, 8);
-    hline(bar.y0, bar.x0, bar.x1, 8);
-    hline(bar.y1, bar.x0, bar.x1, 8);
+    frameRect(bar.x0, bar.y0, bar.x1, bar.y1, 8);
     for (int i = 1; i < 4; ++i) vline(c[i] - gap[i] / 2, bar.y0, bar.y1, 8);
 
     for (int i = 0; i < 3; ++i) drawText(c[i], 3, 8, texts[i]);

@@ -16,14 +16,9 @@ constexpr int32_t kSecondMs = 1000;
 bool isGpsEvent(KeyCode code) { return code == EventTick || code == EventGpsRefresh; }
 
 // One pass of the GPS sentence reader and its lock rule. Nothing fills the sentence buffer
-// while the world is simulated, so the pass itself delivers no position (-1); the lock rule
-// then keeps a fix the simulation has already given.
-int32_t gpsStep() {
-    const int32_t delivered = -1;
-    if (device.gpsFix == 1) return 1;
-    if (delivered != -1) device.gpsFix = 1;
-    return delivered;
-}
+// while the world is simulated, so the pass delivers no position; the lock rule then keeps
+// the fix the simulation has already given (1), or reports none (-1).
+int32_t gpsStep() { return device.gpsFix == 1 ? 1 : -1; }
 
 HandlerResult routeInternal(KeyCode code) {
     if (device.shutdownPromptActive == 1) return ResultNone;

@@ -59,9 +59,19 @@ bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
+    int failure = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        errno = failure;  // callers that report the failure see its cause, not the clean-up's
+    }
     return ok;
 }
 

@@ -10,7 +10,7 @@
 // Reads at most `limit` bytes of `path`; false when the file cannot be opened or read.
 bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit = 16u << 20);
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
-// the previous file, if any, is untouched.
+// the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
 
 // Bounded little-endian reader over a byte buffer: reads past the end fail and leave the

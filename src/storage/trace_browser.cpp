@@ -19,10 +19,7 @@ constexpr int32_t kFilesPerPage = 15;
 void drawNameBar(const char* name) {
     const Rect& bar = device.display.softKeyRect;
     fillRect(bar.x0, bar.y0, bar.x1, bar.y1, 6);
-    vline(bar.x0, bar.y0, bar.y1, 8);
-    vline(bar.x1, bar.y0, bar.y1, 8);
-    hline(bar.y0, bar.x0, bar.x1, 8);
-    hline(bar.y1, bar.x0, bar.x1, 8);
+    frameRect(bar.x0, bar.y0, bar.x1, bar.y1, 8);
     drawText(10, 3, 0, name);
 }
 

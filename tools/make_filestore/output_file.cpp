@@ -1,9 +1,12 @@
 #include "output_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "storage/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -31,23 +34,8 @@ bool writeOutputFile(const std::string& folder, const std::string& name,
     fs::create_directories(path.parent_path(), ec);
     if (ec) return outputError(path.parent_path(), "cannot create the folder");
 
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return outputError(path, "write failed");
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return outputError(path, "cannot replace the file");
+    if (!writeFileWhole(path.c_str(), bytes.data(), bytes.size())) {
+        return outputError(path, std::strerror(errno));
     }
     return true;
 }
