@@ -3,10 +3,16 @@
 
 #include <cstdint>
 
+#include "detector/detector_state.h"
 #include "display/display_state.h"
+#include "link/link_service_state.h"
+#include "scanner/scanner_state.h"
+#include "settings/settings_state.h"
 #include "storage/file_state.h"
 #include "storage/settings_block.h"
 #include "workorders/map_state.h"
+#include "workorders/work_order_state.h"
+#include "workorders/world_state.h"
 
 inline constexpr int kKeyRingSize = 10;
 
@@ -48,6 +54,12 @@ struct DeviceState {
     FileState files;
     MathTables tables;
     MapState map;
+    DetectorState detector;
+    ScannerState scanner;
+    WorldState world;
+    WorkOrderState workOrders;
+    LinkServiceState link;
+    SettingsPagesState settingsPages;
     char tracePath[64];  // folder being browsed in the Trace group
 };
 

@@ -1,0 +1,5 @@
+#include "link/link_poll.h"
+
+void linkPoll() {}
+
+int linkPollFd() { return -1; }
