@@ -1,5 +1,5 @@
 #include "link/link_poll.h"
 
-void linkPoll() {}
+void pollLink() {}
 
 int linkPollFd() { return -1; }
