@@ -1,6 +1,7 @@
 // The mode menu, the mode-entry reset and the way back from a mode.
 #include "menus/mode_menu.h"
 
+#include "detector/detector_entry.h"
 #include "display/widgets.h"
 #include "menus/entry_screens.h"
 #include "menus/map_window.h"
@@ -13,11 +14,13 @@ namespace {
 void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
+    resetDetectorForModeEntry();
     device.gpsFix = 0;
     device.files.commentCount = 0;
 }
 
 HandlerResult enterDetector() {
+    resetDetectorScreens();
     device.displayType = 0;
     device.ModeScreen = 0;
     setMapWindow(0, 48, 239, 288);

@@ -27,6 +27,8 @@ void setScreenState() {
     device.gpsFix = 1;
     device.demoMode = 1;
     device.linkState = 0;
+    device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
+    device.detector.exitQuestionOpen = 0;
 }
 
 }  // namespace
