@@ -35,22 +35,29 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 
 bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) {
     bytes.clear();
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    // Opened without blocking and checked after opening: a pipe, device or folder put where
+    // a file belongs reads as a file that cannot be opened, and nothing can be swapped in
+    // between the check and the read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     uint8_t chunk[8192];
-    bool ok = true;
-    while (bytes.size() < limit) {
+    while (ok && bytes.size() < limit) {
         size_t want = limit - bytes.size();
         if (want > sizeof chunk) want = sizeof chunk;
-        size_t got = std::fread(chunk, 1, want, f);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < want) {
-            // A directory opens but does not read: that is a failure, not an empty file.
-            ok = !std::ferror(f);
+        ssize_t got = read(fd, chunk, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else if (got == 0) {
             break;
+        } else {
+            bytes.insert(bytes.end(), chunk, chunk + got);
         }
     }
-    std::fclose(f);
+    close(fd);
+    if (!ok) bytes.clear();
     return ok;
 }
 
