@@ -9,6 +9,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/simulation.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
     device.scanner.scanMaxHold = 0;
+    device.map.trackPos = 0;  // the drive's route position
+    device.map.trackWrapped = 0;
+    device.world.currentLeak.leakId = -1;
+    device.world.currentLeak.status = 0;
+    device.world.sentCount = 0;
     device.gpsFix = 0;
     device.files.commentCount = 0;
     roundPlanFrequencies();
@@ -50,6 +56,7 @@ HandlerResult enterScanner() {
 HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
     device.ModeScreen = 0;
+    if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
     return 3;  // no timer
 }
