@@ -6,6 +6,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/work_order_reset.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ namespace {
 void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
+    resetWorkOrdersForModeEntry();
     device.gpsFix = 0;
     device.files.commentCount = 0;
 }
@@ -38,6 +40,7 @@ HandlerResult enterScanner() {
 
 HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
+    device.workOrders.selectedWorkOrder = 0;
     device.ModeScreen = 0;
     drawWorkOrderQuestion();
     return 3;  // no timer
@@ -78,6 +81,7 @@ HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
+    clearConnectionNotices();
     drawModeMenu();
     device.ModeScreen = 0;
     return ResultStopTick;
