@@ -1,6 +1,9 @@
 // The mode menu, the mode-entry reset and the way back from a mode.
 #include "menus/mode_menu.h"
 
+#include "detector/band_frequencies.h"
+#include "detector/band_setup.h"
+#include "detector/calibration.h"
 #include "display/widgets.h"
 #include "menus/entry_screens.h"
 #include "menus/map_window.h"
@@ -14,15 +17,20 @@ namespace {
 void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
+    device.scanner.scanMaxHold = 0;
     resetWorkOrdersForModeEntry();
     device.gpsFix = 0;
     device.files.commentCount = 0;
+    roundPlanFrequencies();
 }
 
 HandlerResult enterDetector() {
     device.displayType = 0;
     device.ModeScreen = 0;
     setMapWindow(0, 48, 239, 288);
+    setUpBands();
+    computeBandFrequencies();
+    computeCalibration();
     if (device.settings.autostart == 1) {
         drawGpsWait();
         device.ModeScreen = 1;
@@ -33,7 +41,10 @@ HandlerResult enterDetector() {
 }
 
 HandlerResult enterScanner() {
+    computeCalibration();
     device.ModeScreen = 0;
+    device.scanner.scanMarker =
+        static_cast<uint8_t>((device.settings.scanMinChannel + device.settings.scanMaxChannel) / 2);
     drawScannerStart();
     return ResultStartScanner;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,32 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The file a write to `path` lands in: symbolic links are followed to their target, so a
+// link the user put in the store stays a link. False (errno ELOOP) for a loop of links.
+bool followLinks(const char* path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), link, sizeof link);
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link, static_cast<size_t>(n));
+        size_t slash = target.rfind('/');
+        if (next[0] == '/' || slash == std::string::npos) {
+            target = next;
+        } else {
+            target = target.substr(0, slash + 1) + next;
+        }
+    }
+    errno = ELOOP;
+    return false;
 }
 
 }  // namespace
@@ -62,7 +89,9 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) 
 }
 
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
-    std::string temp = std::string(path) + ".tmp-XXXXXX";
+    std::string target;
+    if (!followLinks(path, target)) return false;
+    std::string temp = target + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
@@ -71,7 +100,7 @@ bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
         ok = false;
         failure = errno;
     }
-    if (ok && std::rename(temp.c_str(), path) != 0) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         failure = errno;
     }
