@@ -101,6 +101,12 @@ void hostKey(KeyCode code) {
 
 void onTimer(int32_t n) {
     Platform& host = platform();
+    if (device.deviceOn == 0 && n != 1) {
+        // An instrument that is off shows nothing: a timer still due ends itself and raises
+        // no event, so the screen stays black and the state as the power-off left it.
+        host.stopTimer(n);
+        return;
+    }
     switch (n) {
         case 1:
             // Polls the PC link; a served connection stops the poll.

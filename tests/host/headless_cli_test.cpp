@@ -310,6 +310,14 @@ TEST_F(HeadlessCliTest, ClickOnPowerKeyActsAsThePowerKey) {
     EXPECT_TRUE(allBlack(ppmPixels("missed.ppm")));
 }
 
+TEST_F(HeadlessCliTest, PowerOffInTheFirstSecondStaysBlack) {
+    const Outcome r =
+        run({"--clock", "2026-03-02T08:05:09Z", "-e",
+             "key KeyPower; wait 300; key KeyPower; key KeyF1; wait 800; shot off.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(allBlack(ppmPixels("off.ppm")));
+}
+
 TEST_F(HeadlessCliTest, ServeRunsTheSameTimersAsWait) {
     const std::string clock = "--clock=2026-03-02T08:05:09Z";
     ASSERT_EQ(run({clock, "-e", "key KeyPower; wait 1200; shot waited.ppm"}).status, 0);
