@@ -10,6 +10,7 @@
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "workorders/simulation.h"
+#include "workorders/work_order_reset.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void resetForModeEntry() {
     device.scanner.scanMaxHold = 0;
     device.map.trackPos = 0;  // the drive's route position
     device.map.trackWrapped = 0;
+    resetWorkOrdersForModeEntry();
     device.world.currentLeak.leakId = -1;
     device.world.currentLeak.status = 0;
     device.world.sentCount = 0;
@@ -55,6 +57,7 @@ HandlerResult enterScanner() {
 
 HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
+    device.workOrders.selectedWorkOrder = 0;
     device.ModeScreen = 0;
     if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
@@ -96,6 +99,7 @@ HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
+    clearConnectionNotices();
     drawModeMenu();
     device.ModeScreen = 0;
     return ResultStopTick;
