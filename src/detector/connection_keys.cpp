@@ -2,20 +2,17 @@
 // the work-order download completes and the measurement screens take over.
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
-#include "detector/pending_hooks.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "workorders/connection_notices.h"
+#include "workorders/simulation.h"
 
 namespace {
 
-// The download has arrived: take it into the work-order list, keep it in the target list
-// and start measuring on the Level screen.
+// The download has arrived: start measuring on the Level screen.
 void completeDownload() {
     simulateDownload();
-    hooks.connectionNotice = 0;
-    takeDownload();
-    saveTargetList();
+    device.workOrders.connectionNotice = 0;
     drawLevelScreen();
     device.ModeScreen = 3;
 }
@@ -43,31 +40,31 @@ HandlerResult connectionKeys(KeyCode code) {
             redrawPendingNotice();
             break;
         case 120:
-            hooks.lookingForSignal = 0;
-            hooks.connectionNotice = 2;
+            device.workOrders.lookingForSignal = 0;
+            device.workOrders.connectionNotice = 2;
             showConnectServer();
             break;
         case 121:
-            hooks.lookingForSignal = 1;
-            hooks.connectionNotice = 1;
+            device.workOrders.lookingForSignal = 1;
+            device.workOrders.connectionNotice = 1;
             showLookingForSignal();
             break;
         case 122:
-            hooks.serverNoResponse = 0;
-            hooks.connectionNotice = 0;
+            device.workOrders.serverNoResponse = 0;
+            device.workOrders.connectionNotice = 0;
             showConnectionOk();
             break;
         case 123:
-            hooks.serverNoResponse = 1;
-            hooks.connectionNotice = 3;
+            device.workOrders.serverNoResponse = 1;
+            device.workOrders.connectionNotice = 3;
             showNoResponse();
             break;
         case 110:
-            hooks.connectionNotice = 4;
+            device.workOrders.connectionNotice = 4;
             showNoDataFromServer();
             break;
         case 111:
-            hooks.connectionNotice = 5;
+            device.workOrders.connectionNotice = 5;
             showOutOfHub();
             break;
         case EventModeSecond:

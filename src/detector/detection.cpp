@@ -31,7 +31,9 @@ constexpr int32_t kStillSeconds = 30;
 constexpr uint8_t kStandingStill = 5;
 constexpr uint8_t kMoving = 1;
 
-DetectorState& det() { return device.detector; }
+DetectorState& det() {
+    return device.detector;
+}
 
 // Clock of the host written into the fix and the displayed clock; the LTE byte stays.
 void stampHostClock() {
@@ -74,7 +76,9 @@ void logDetectorPoint(const DetectorResult& result) {
     }
 }
 
-int32_t secondsOfDay(const FixClock& c) { return (c.hour * 60 + c.minute) * 60 + c.second; }
+int32_t secondsOfDay(const FixClock& c) {
+    return (c.hour * 60 + c.minute) * 60 + c.second;
+}
 
 double thresholdOf(uint8_t index) {
     return index < kLeakThresholdCount ? kLeakThresholdDb[index] : kLeakThresholdDb[10];
@@ -196,12 +200,14 @@ void measureOfdmBand(int32_t band, const int32_t* peakPower, const int32_t* peak
 
     const int64_t spacing = int64_t{peakPosition[0]} - peakPosition[1] - kOfdmPairSpacing;
     // A pair without any power is no leak, whatever its noise and spacing say.
-    const bool detected = !(strongest <= 0 || 10 * int64_t{peakNoise[0]} > peakPower[0] ||
-                            10 * int64_t{peakNoise[1]} > peakPower[1] ||
-                            std::llabs(spacing) > kOfdmPairTolerance);
+    const bool detected =
+        !(strongest <= 0 || 10 * int64_t{peakNoise[0]} > peakPower[0] ||
+          10 * int64_t{peakNoise[1]} > peakPower[1] || std::llabs(spacing) > kOfdmPairTolerance);
     if (detected) {
-        const auto d0 = static_cast<int64_t>(-std::trunc((peakPosition[0] - 2097.0) * kOfdmNsPerSample));
-        const auto d1 = static_cast<int64_t>(-std::trunc((peakPosition[1] - 2055.0) * kOfdmNsPerSample));
+        const auto d0 =
+            static_cast<int64_t>(-std::trunc((peakPosition[0] - 2097.0) * kOfdmNsPerSample));
+        const auto d1 =
+            static_cast<int64_t>(-std::trunc((peakPosition[1] - 2055.0) * kOfdmNsPerSample));
         d.ofdmResult.bandState[band] = 2;
         d.ofdmResult.levelDb[band] = static_cast<int16_t>(std::trunc(level));
         d.ofdmResult.delayNs[band] = static_cast<int32_t>((d0 + d1) / 2);
@@ -250,7 +256,6 @@ HandlerResult detectorPositionTick() {
     if (det().qamBandCount == 0) copyFixDateTime(det().displayClock);
     logDetectorPoint(clearedDetectorResult());
     if (device.displayType == 2) graphScreenKeys(EventGpsRefresh);
-    if (device.displayType == 3) mapDisplayKeys(EventGpsRefresh);
     device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
     return ResultNone;
 }

@@ -2,7 +2,9 @@
 
 #include "runtime/device_state.h"
 
-void resetDetectorForModeEntry() { device.detector.ofdmHistoryPos = 0; }
+void resetDetectorForModeEntry() {
+    device.detector.ofdmHistoryPos = 0;
+}
 
 void resetDetectorScreens() {
     device.detector.ismOn = device.settings.defaultIsmFsk;

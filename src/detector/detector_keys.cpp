@@ -4,7 +4,6 @@
 
 #include "detector/detection.h"
 #include "detector/detector_screens.h"
-#include "detector/pending_hooks.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
@@ -13,7 +12,9 @@ namespace {
 
 constexpr const char* kTraceFolder = "trace/Leakage detector/";
 
-DetectorState& det() { return device.detector; }
+DetectorState& det() {
+    return device.detector;
+}
 
 HandlerResult showScreen(int32_t displayType, void (*draw)()) {
     device.displayType = displayType;
@@ -21,7 +22,9 @@ HandlerResult showScreen(int32_t displayType, void (*draw)()) {
     return ResultNone;
 }
 
-void toggleIsm() { det().ismOn = static_cast<uint8_t>(1 - det().ismOn); }
+void toggleIsm() {
+    det().ismOn = static_cast<uint8_t>(1 - det().ismOn);
+}
 
 // The next QAM band from `from` in the given order of two tries; `from` when there is none.
 uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
@@ -65,7 +68,7 @@ bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
 }
 
 HandlerResult measurementKeys(KeyCode code) {
-    if (hooks.connectionErrorShown == 1) {
+    if (device.workOrders.connectionErrorShown == 1) {
         return code == KeyExit || code == KeyF4 ? leaveMode() : ResultNone;
     }
     if (code == KeyExit) {
@@ -90,9 +93,6 @@ HandlerResult measurementKeys(KeyCode code) {
         case 2:
             if (tickPassed) r = graphScreenKeys(code);
             break;
-        case 3:
-            if (tickPassed) r = mapDisplayKeys(code);
-            break;
         default:
             break;
     }
@@ -110,8 +110,6 @@ HandlerResult levelScreenKeys(KeyCode code) {
         case KeyF2:
             toggleIsm();
             break;
-        case KeyF3:
-            return showScreen(3, drawDetectorScreen);
         case KeyF4:
             return anyQam ? showScreen(2, drawLevelHistory) : showScreen(0, drawLevelScreen);
         default:
@@ -156,8 +154,6 @@ HandlerResult graphScreenKeys(KeyCode code) {
             return showScreen(0, drawLevelScreen);
         case KeyF2:
             return showScreen(1, drawSignalScreen);
-        case KeyF3:
-            return showScreen(3, drawDetectorScreen);
         case KeyF4:
             askSaveTrace();
             return ResultNone;

@@ -1,12 +1,12 @@
 // What the detector's measurement screens share: band names and colours, the status strip,
 // the exit question and the choice of screen by displayType.
-#include "detector/detector_screens.h"
-
 #include <cstdio>
 
-#include "display/widgets.h"
+#include "detector/detector_screens.h"
 #include "display/text.h"
+#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "workorders/status_strip.h"
 
 const char* const kBandNames[3] = {"AERO", "MID", "LTE"};
 const uint8_t kBandColours[3] = {4, 7, 5};
@@ -32,13 +32,16 @@ void drawIsmState(int32_t x, int32_t y) {
     }
 }
 
-const char* ismKeyText() { return device.detector.ismOn == 1 ? "ISM Off" : "ISM On"; }
-
-void drawDetectorStatusStrip(bool withSignalIcon) {
-    (void)withSignalIcon;
+const char* ismKeyText() {
+    return device.detector.ismOn == 1 ? "ISM Off" : "ISM On";
 }
 
-void drawPendingDetectorNotice() {}
+void drawDetectorStatusStrip(bool withSignalIcon) {
+    if (withSignalIcon) drawSignalIcon(220, 317);
+    drawLteBox(68, 19);
+    drawTimeBox(0, 19, device.detector.displayClock);
+    drawDateBox(155, 19, device.detector.fix.clock);
+}
 
 void drawDetectorScreen() {
     switch (device.displayType) {

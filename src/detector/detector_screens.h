@@ -28,5 +28,3 @@ void drawIsmState(int32_t x, int32_t y);
 const char* ismKeyText();
 // The signal icon (when asked), then the LTE, time and date boxes of the bottom strip.
 void drawDetectorStatusStrip(bool withSignalIcon);
-// The connection notice still pending, laid over the finished screen.
-void drawPendingDetectorNotice();

@@ -10,6 +10,7 @@
 #include "display/widgets.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/connection_notices.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int32_t historyY(int16_t level, float scale) {
 
 void drawBandCurve(int32_t b, float scale) {
     const int32_t pos = device.detector.activeBandMode[b] == 1 ? device.map.trackPos
-                                                                : device.detector.ofdmHistoryPos;
+                                                               : device.detector.ofdmHistoryPos;
     int32_t p = pos - 1;
     if (p < 0 || p >= kTrackLogEntries) p = kTrackLogEntries - 1;
     int32_t previous = historyY(levelAt(b, p), scale);
@@ -83,9 +84,9 @@ void drawLevelHistory() {
     for (int32_t b = 0; b < 3; ++b) {
         const uint8_t mode = d.activeBandMode[b];
         if (mode < 1 || mode > 3) continue;
-        const std::string legend = std::string(kBandNames[b]) + (b != 0 ? " " : "") +
-                                   "~~band:~~~" + kLegendType[mode - 1] + detectorChannelName(b);
+        const std::string legend = std::string(kBandNames[b]) + (b != 0 ? " " : "") + "~~band:~~~" +
+                                   kLegendType[mode - 1] + detectorChannelName(b);
         drawText(2, kLegendY[b], kBandColours[b], legend.c_str());
     }
-    drawPendingDetectorNotice();
+    redrawPendingNotice();
 }

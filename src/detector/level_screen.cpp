@@ -8,6 +8,7 @@
 #include "display/widgets.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/connection_notices.h"
 
 namespace {
 
@@ -86,5 +87,5 @@ void drawLevelScreen() {
     }
     d.bufferPercent = kBufferFill;
     if (anyOfdmOrPilot()) drawBufferGauge();
-    drawPendingDetectorNotice();
+    redrawPendingNotice();
 }

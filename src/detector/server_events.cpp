@@ -2,52 +2,52 @@
 // pending notice changes and the screen is redrawn with it; an error screen stops measuring.
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
-#include "detector/pending_hooks.h"
 #include "runtime/device_state.h"
+#include "workorders/connection_notices.h"
 
 int32_t serverEvent(KeyCode code) {
     switch (code) {
         case 124:
-            hooks.noWifiNotice = 1;
+            device.workOrders.noWifiNotice = 1;
             break;
         case 125:
-            hooks.noWifiNotice = 0;
+            device.workOrders.noWifiNotice = 0;
             break;
         case 120:
-            hooks.lookingForSignal = 0;
-            hooks.connectionNotice = 2;
+            device.workOrders.lookingForSignal = 0;
+            device.workOrders.connectionNotice = 2;
             break;
         case 121:
-            hooks.lookingForSignal = 1;
-            hooks.connectionNotice = 1;
+            device.workOrders.lookingForSignal = 1;
+            device.workOrders.connectionNotice = 1;
             break;
         case 122:
-            hooks.serverNoResponse = 0;
-            hooks.connectionNotice = 0;
+            device.workOrders.serverNoResponse = 0;
+            device.workOrders.connectionNotice = 0;
             drawDetectorScreen();
             showConnectionOk();
             return 0;
         case 123:
-            hooks.serverNoResponse = 1;
-            hooks.connectionNotice = 3;
+            device.workOrders.serverNoResponse = 1;
+            device.workOrders.connectionNotice = 3;
             break;
         case 110:
-            hooks.connectionNotice = 4;
+            device.workOrders.connectionNotice = 4;
             break;
         case 111:
-            hooks.connectionNotice = 5;
+            device.workOrders.connectionNotice = 5;
             break;
         case 105:
             showChannelNotAvailable();
-            hooks.connectionErrorShown = 1;
+            device.workOrders.connectionErrorShown = 1;
             return 0;
         case 108:
             showPllError();
-            hooks.connectionErrorShown = 1;
+            device.workOrders.connectionErrorShown = 1;
             return 0;
         case 109:
             showServerStandard();
-            hooks.connectionErrorShown = 1;
+            device.workOrders.connectionErrorShown = 1;
             return 0;
         default:
             return 1;

@@ -11,6 +11,7 @@
 #include "display/widgets.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/connection_notices.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ constexpr double kLevelNone = -90;
 constexpr double kTopDb = 10;  // the plot's top line
 constexpr uint8_t kThresholdColour = 2;
 
-DetectorState& det() { return device.detector; }
+DetectorState& det() {
+    return device.detector;
+}
 
 void setPlotArea(int32_t left, int32_t bottom, int32_t right, int32_t top) {
     det().plotLeft = left;
@@ -83,7 +86,8 @@ void drawPeakMarker() {
     const int32_t s = d.selectedBand;
     const int32_t xm = 26 + d.peakIndex[s] / (kTraceSamples / kColumns);
     const float factor = 170 * kPercent;
-    int32_t ym = 270 + static_cast<int32_t>(static_cast<float>(d.qamResult.levelDb[s] - 10) * factor);
+    int32_t ym =
+        270 + static_cast<int32_t>(static_cast<float>(d.qamResult.levelDb[s] - 10) * factor);
     if (d.qamResult.bandState[s] != 2) {
         drawText(26, 72, 2, "No leakage");
         return;
@@ -122,5 +126,5 @@ void drawSignalScreen() {
     }
     drawSoftKeys("Level", ismKeyText(), "Graph", "Save");
     drawIsmState(d.plotLeft, d.plotTop + 18);
-    drawPendingDetectorNotice();
+    redrawPendingNotice();
 }

@@ -1,11 +1,12 @@
 // The detection engine on hand-made traces and peak pairs: levels, thresholds, delays, the
 // floor test, which band each trace feeds, the track log and the alarm codes.
+#include "detector/detection.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "detector/detection.h"
 #include "device_fixture.h"
 #include "runtime/device_state.h"
 
@@ -56,10 +57,12 @@ TEST_F(DetectionTest, NoiseFreeTraceGivesTheLeakAt200Microseconds) {
     EXPECT_EQ(det().qamResult.levelDb[1], -25);
     EXPECT_EQ(det().bandDelay[1], 200000);
     EXPECT_EQ(det().qamResult.delayNs[1], 200000);
-    EXPECT_EQ(det().levelField[1], static_cast<uint16_t>(std::trunc(std::pow(10.0, level * 0.05) * 10000)));
+    EXPECT_EQ(det().levelField[1],
+              static_cast<uint16_t>(std::trunc(std::pow(10.0, level * 0.05) * 10000)));
     // A zero tail: the floor and the threshold are -80 dBmV/m.
     EXPECT_EQ(det().detectionThreshold[1], -80.0);
-    EXPECT_EQ(det().noiseField[1], static_cast<uint16_t>(std::trunc(std::pow(10.0, -95 * 0.05) * 10000)));
+    EXPECT_EQ(det().noiseField[1],
+              static_cast<uint16_t>(std::trunc(std::pow(10.0, -95 * 0.05) * 10000)));
     for (int k = 0; k < kTraceSamples; ++k) ASSERT_EQ(det().bandTrace[1][k], t[k]);
 }
 
@@ -205,8 +208,8 @@ TEST_F(DetectionTest, OfdmPeakPairsDecideByNoiseAndSpacing) {
         {{1000000, 800000}, {1000, 1000}, {2100, 2063}, 2, (7152 + 19073) / 2},
         {{1000000, 800000}, {1000, 1000}, {2097, 2055}, 2, 0},
         {{1000000, 800000}, {1000, 1000}, {2110, 2063}, 2, (30994 + 19073) / 2},  // 47: 5 off
-        {{1000000, 800000}, {1000, 1000}, {2100, 2052}, 1, 0},  // spacing 48: 6 off
-        {{1000000, 800000}, {1000, 1000}, {2100, 2064}, 1, 0},  // spacing 36: 6 off
+        {{1000000, 800000}, {1000, 1000}, {2100, 2052}, 1, 0},    // spacing 48: 6 off
+        {{1000000, 800000}, {1000, 1000}, {2100, 2064}, 1, 0},    // spacing 36: 6 off
         {{1000000, 800000}, {100001, 1000}, {2100, 2063}, 1, 0},  // noise above a tenth
         {{1000000, 800000}, {100000, 80000}, {2100, 2063}, 2, (7152 + 19073) / 2},
         // No power at all is no leak, even with no noise and a well-spaced pair.
@@ -216,10 +219,12 @@ TEST_F(DetectionTest, OfdmPeakPairsDecideByNoiseAndSpacing) {
     for (const Case& c : cases) {
         measureOfdmBand(2, c.power, c.noise, c.position);
         const bool detected = c.state == 2;
-        EXPECT_EQ(device.detector.ofdmResult.bandState[2], c.state) << c.position[0] << "/" << c.position[1];
+        EXPECT_EQ(device.detector.ofdmResult.bandState[2], c.state)
+            << c.position[0] << "/" << c.position[1];
         EXPECT_EQ(device.detector.ofdmResult.delayNs[2], c.delayNs);
         const double level = (c.power[0] > 0 ? 10 * std::log10(c.power[0]) : -100.0) - 120.0;
-        EXPECT_EQ(device.detector.ofdmResult.levelDb[2], detected ? static_cast<int16_t>(std::trunc(level)) : -90);
+        EXPECT_EQ(device.detector.ofdmResult.levelDb[2],
+                  detected ? static_cast<int16_t>(std::trunc(level)) : -90);
         EXPECT_EQ(device.detector.levelField[2], detected ? fieldStrength16(level) : 0);
     }
 }
@@ -259,12 +264,10 @@ TEST_F(DetectionTest, AlarmCodesCompareStrictlyAboveTheThresholds) {
         HandlerResult result;
     };
     const Case cases[] = {
-        {3, 10, -40, 2, 100},  // equal to the low threshold (-40): no alarm
-        {3, 10, -39, 2, 109},
-        {3, 9, 0, 2, 109},     // equal to the high threshold (0)
-        {3, 9, 1, 2, 110},
-        {3, 10, 500, 2, 109},  // the high threshold "off" never gives +10
-        {3, 10, 500, 1, 100},  // nothing detected: best is -90
+        {3, 10, -40, 2, 100},                        // equal to the low threshold (-40): no alarm
+        {3, 10, -39, 2, 109}, {3, 9, 0, 2, 109},     // equal to the high threshold (0)
+        {3, 9, 1, 2, 110},    {3, 10, 500, 2, 109},  // the high threshold "off" never gives +10
+        {3, 10, 500, 1, 100},                        // nothing detected: best is -90
         {0, 0, -59, 2, 110},
     };
     for (const Case& c : cases) {
@@ -339,7 +342,8 @@ TEST_F(DetectionTest, StandingStillNeedsThirtySecondsWithinFifteenMetres) {
         e.clock.second = second;
     };
     // Entries 0..31, one a second from 10:00:00, all within 15 m of the newest.
-    for (int i = 0; i < 32; ++i) put(i, 100 + (i % 2) * 15, 200 - (i % 3) * 5, 0, static_cast<uint8_t>(i));
+    for (int i = 0; i < 32; ++i)
+        put(i, 100 + (i % 2) * 15, 200 - (i % 3) * 5, 0, static_cast<uint8_t>(i));
     device.map.trackPos = 32;  // newest 31 at 10:00:31; entry 1 is exactly 30 s older
     EXPECT_TRUE(isStandingStill());
     device.map.trackPos = 31;  // newest 30: entry 1 is only 29 s older, entry 0 is never examined
