@@ -9,6 +9,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/simulation.h"
 #include "workorders/work_order_reset.h"
 
 namespace {
@@ -18,7 +19,12 @@ void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
     device.scanner.scanMaxHold = 0;
+    device.map.trackPos = 0;  // the drive's route position
+    device.map.trackWrapped = 0;
     resetWorkOrdersForModeEntry();
+    device.world.currentLeak.leakId = -1;
+    device.world.currentLeak.status = 0;
+    device.world.sentCount = 0;
     device.gpsFix = 0;
     device.files.commentCount = 0;
     roundPlanFrequencies();
@@ -53,6 +59,7 @@ HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
     device.workOrders.selectedWorkOrder = 0;
     device.ModeScreen = 0;
+    if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
     return 3;  // no timer
 }

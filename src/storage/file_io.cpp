@@ -88,7 +88,12 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) 
     return ok;
 }
 
+static uint32_t wholeFileWriteCount = 0;  // process-wide, not instrument state
+
+uint32_t wholeFileWrites() { return wholeFileWriteCount; }
+
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+    ++wholeFileWriteCount;
     std::string target;
     if (!followLinks(path, target)) return false;
     std::string temp = target + ".tmp-XXXXXX";

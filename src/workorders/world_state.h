@@ -1,4 +1,6 @@
 // The demonstration world: route, receiver data the simulation writes, the server's leaks.
+// The route position is the track log's position (MapState::trackPos): the detector's
+// track logging advances it, the simulation starts it over at the route's end.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +8,37 @@
 #include "storage/file_state.h"
 #include "workorders/leak_record.h"
 
+inline constexpr int kRoutePoints = 31;
+inline constexpr int kServerLeaks = 5;
+
+struct RoutePoint {
+    int32_t x;  // Mercator metres
+    int32_t y;
+};
+
 struct WorldState {
-    // Wireless signal bars of the connection, 0..5.
-    uint8_t signalBars;
+    uint32_t randomState;  // the demonstration's random generator
 
-    // The leak worked on in the detector (leakId -1: none) and the work order being closed
-    // there (index into workOrderList, -1: none).
-    LeakRecord currentLeak;
-    int32_t currentWorkOrder;
+    RoutePoint reference;   // the world's origin
+    RoutePoint leakSource;  // where the leak the drive finds lies
+    RoutePoint demoRoute[kRoutePoints];
+    int32_t routeLength;
 
-    // Work orders already reported from the detector.
+    // The hub server's own leaks, and what a download brings from it.
+    LeakRecord serverLeakList[kServerLeaks];
+    int32_t downloadCount;
+    LeakRecord downloadBuffer[kMaxWorkOrders];
+
+    // The leak being worked on in the detector, and the leaks already reported.
+    LeakRecord currentLeak;    // leakId -1: none
+    int32_t currentWorkOrder;  // index into workOrderList, -1 when none
     int32_t sentCount;
     LeakRecord sentLeakList[kMaxWorkOrders];
 
-    // Records as received from the server, before they become the work-order list.
-    int32_t downloadCount;
-    LeakRecord downloadBuffer[kMaxWorkOrders];
+    // Spectrum simulation: per-channel noise floor and carrier amplitude.
+    int32_t noiseFloor[kMaxChannels];
+    int32_t carrier[kMaxChannels];
+
+    uint8_t signalBars;       // wireless signal, 4 or 5 bars
+    int16_t bandMaxLevel[3];  // per band: the highest level of the drive so far
 };
