@@ -5,6 +5,7 @@
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
+#include "settings/settings_power_on.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 
@@ -27,6 +28,7 @@ void setScreenState() {
     device.gpsFix = 1;
     device.demoMode = 1;
     device.linkState = 0;
+    settingsPowerOn();
 }
 
 }  // namespace
@@ -41,8 +43,7 @@ void buildMathTables() {
     for (int i = 0; i < 70000; ++i) t.sqrtTable[i] = static_cast<float>(std::sqrt(i));
     for (int x = 0; x <= 200; ++x) {
         for (int y = 0; y <= 200; ++y) {
-            t.atanTable[x * 201 + y] =
-                static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
+            t.atanTable[x * 201 + y] = static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
         }
     }
 }
