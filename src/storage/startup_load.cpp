@@ -8,6 +8,7 @@
 #include "settings/settings_power_on.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
+#include "workorders/demo_world.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ void setScreenState() {
     device.gpsFix = 1;
     device.demoMode = 1;
     device.linkState = 0;
+    device.scanner.scanMarker = 1;
+    device.scanner.scanView = 0;
+    device.scanner.scanMaxHold = 0;
     settingsPowerOn();
 }
 
@@ -64,6 +68,7 @@ void startupLoad() {
     loadProfileList();
     checkSettingsRest();
     setScreenState();
+    initDemoWorld();
 }
 
 HandlerResult reloadDeviceFiles() {
