@@ -5,6 +5,7 @@
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
+#include "storage/leftover_files.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 #include "workorders/demo_world.h"
@@ -51,6 +52,7 @@ void buildMathTables() {
 }
 
 void startupLoad() {
+    removeLeftoverTemporaryFiles();
     readSettings();
     initPalette();
     loadStartupImage();
