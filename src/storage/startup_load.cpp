@@ -6,6 +6,7 @@
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
 #include "settings/settings_power_on.h"
+#include "storage/leftover_files.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 #include "workorders/demo_world.h"
@@ -53,6 +54,7 @@ void buildMathTables() {
 }
 
 void startupLoad() {
+    removeLeftoverTemporaryFiles();
     readSettings();
     initPalette();
     loadStartupImage();
