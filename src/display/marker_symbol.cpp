@@ -6,9 +6,11 @@
 
 namespace {
 
-// Rows from the top of the cell (y + 14) down; bit 7 is the cell's left column (x - 4).
-constexpr uint8_t kMarkerRows[kMarkerRowCount] = {0x14, 0x14, 0x1C, 0x1C, 0x1C, 0x08,
-                                                  0x08, 0x2A, 0x2A, 0x1C, 0x1C, 0x08};
+// Rows from the top of the cell (y + 14) down; '#' is drawn in colour 2, '.' in colour 1.
+constexpr const char* kMarkerRows[kMarkerRowCount] = {
+    "...#.#..", "...#.#..", "...###..", "...###..", "...###..", "....#...",
+    "....#...", "..#.#.#.", "..#.#.#.", "...###..", "...###..", "....#...",
+};
 constexpr uint8_t kSetColour = 2;
 constexpr uint8_t kClearColour = 1;
 
@@ -20,8 +22,7 @@ void drawMarkerSymbol(int32_t x, int32_t y) {
         for (int32_t col = 0; col < 8; ++col) {
             const int32_t px = x - 4 + col;
             if (!onScreen(px, py)) continue;
-            const bool set = (kMarkerRows[row] >> (7 - col) & 1) != 0;
-            plot(px, py, set ? kSetColour : kClearColour);
+            plot(px, py, kMarkerRows[row][col] == '#' ? kSetColour : kClearColour);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
+#include "settings/settings_power_on.h"
+#include "storage/leftover_files.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 #include "workorders/demo_world.h"
@@ -33,6 +35,7 @@ void setScreenState() {
     device.scanner.scanMaxHold = 0;
     device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
     device.detector.exitQuestionOpen = 0;
+    settingsPowerOn();
 }
 
 }  // namespace
@@ -53,6 +56,7 @@ void buildMathTables() {
 }
 
 void startupLoad() {
+    removeLeftoverTemporaryFiles();
     readSettings();
     initPalette();
     loadStartupImage();
