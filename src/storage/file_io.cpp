@@ -54,25 +54,51 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) 
     return ok;
 }
 
-bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
-    std::string temp = std::string(path) + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
-    int failure = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
+int beginFileWrite(const char* path, std::string& tempPath) {
+    tempPath = std::string(path) + ".tmp-XXXXXX";
+    int fd = mkstemp(tempPath.data());
+    if (fd < 0) return -1;
+    if (fchmod(fd, newFileMode()) != 0) {
+        abandonFileWrite(fd, tempPath.c_str());
+        return -1;
     }
-    if (ok && std::rename(temp.c_str(), path) != 0) {
+    return fd;
+}
+
+bool writeFileBytes(int fd, const uint8_t* data, size_t size) {
+    return writeAll(fd, data, size);
+}
+
+bool finishFileWrite(int fd, const char* tempPath, const char* path) {
+    bool ok = close(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (ok && std::rename(tempPath, path) != 0) {
         ok = false;
         failure = errno;
     }
     if (!ok) {
-        unlink(temp.c_str());
-        errno = failure;  // callers that report the failure see its cause, not the clean-up's
+        unlink(tempPath);
+        errno = failure;
     }
     return ok;
+}
+
+void abandonFileWrite(int fd, const char* tempPath) {
+    const int failure = errno;
+    close(fd);
+    unlink(tempPath);
+    errno = failure;  // callers that report the failure see its cause, not the clean-up's
+}
+
+bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+    std::string temp;
+    int fd = beginFileWrite(path, temp);
+    if (fd < 0) return false;
+    if (!writeAll(fd, data, size)) {
+        abandonFileWrite(fd, temp.c_str());
+        return false;
+    }
+    return finishFileWrite(fd, temp.c_str(), path);
 }
 
 bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file) {

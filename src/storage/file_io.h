@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Reads at most `limit` bytes of `path`; false when the file cannot be opened or read.
@@ -12,6 +13,15 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit =
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
 // the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+
+// The same whole-file write for bytes that arrive in parts. beginFileWrite opens a temporary
+// file beside `path` (its name in `tempPath`) and returns its descriptor, or -1;
+// writeFileBytes appends to it; finishFileWrite closes it and puts it in place of `path`;
+// abandonFileWrite closes and removes it, leaving `path` as it was. Failures keep errno.
+int beginFileWrite(const char* path, std::string& tempPath);
+bool writeFileBytes(int fd, const uint8_t* data, size_t size);
+bool finishFileWrite(int fd, const char* tempPath, const char* path);
+void abandonFileWrite(int fd, const char* tempPath);
 
 // Bounded little-endian reader over a byte buffer: reads past the end fail and leave the
 // destination as it was.

@@ -4,7 +4,6 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 
@@ -69,6 +68,5 @@ HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    dispatchKey(EventRedraw);
     return 31;
 }
