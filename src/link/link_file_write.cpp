@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,23 +28,10 @@ bool copyPath(char (&to)[kLinkPathSize], const std::string& from) {
     return true;
 }
 
-// The file the write replaces: a link inside the store is written through, as an open for
-// writing would, instead of being replaced by a plain file.
-bool targetOf(const std::string& path, std::string& target) {
+// Only a plain file, or one still to be made, can be written; a folder or device cannot.
+bool writable(const std::string& path) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-        target = path;
-        return true;
-    }
-    char real[PATH_MAX];
-    if (S_ISLNK(st.st_mode)) {
-        if (!realpath(path.c_str(), real)) return false;
-        target = real;
-        if (stat(real, &st) != 0) return false;
-    } else {
-        target = path;
-    }
-    return S_ISREG(st.st_mode);  // a directory or device cannot be written as a file
+    return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -75,11 +60,11 @@ int32_t startFileWrite() {
     LinkServiceState& link = device.link;
     closeTransfer();
     std::string path, target, temp;
-    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return 0;
-    if (!targetOf(path, target) || !copyPath(link.transferPath, target)) return 0;
-    const int fd = beginFileWrite(link.transferPath, temp);
+    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path) || !writable(path)) return 0;
+    // A link inside the store is written through, as an open for writing would.
+    const int fd = beginFileWrite(path.c_str(), target, temp);
     if (fd < 0) return 0;
-    if (!copyPath(link.transferTempPath, temp)) {
+    if (!copyPath(link.transferPath, target) || !copyPath(link.transferTempPath, temp)) {
         abandonFileWrite(fd, temp.c_str());
         return 0;
     }
