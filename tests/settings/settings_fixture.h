@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -62,5 +63,43 @@ protected:
         }
         return -1;
     }
+    // Types `text` on the open entry: digits and "." (KeySpace) on the keypad, letters and
+    // "&.-/" through the grid when `grid` is set.
+    void type(const std::string& text, bool grid = false) {
+        static const std::string kCells = "abcdefghijklmnopqrstuvwxyz&.-/";
+        for (char c : text) {
+            if (c >= '0' && c <= '9') {
+                hostKey(static_cast<KeyCode>(c - '0'));
+                continue;
+            }
+            const size_t cell = kCells.find(c);
+            if (!grid || cell == std::string::npos) {
+                hostKey(KeySpace);
+                continue;
+            }
+            const int at = device.settingsPages.entry.gridCursor;
+            const int row = static_cast<int>(cell) / 5 - at / 5;
+            const int column = static_cast<int>(cell) % 5 - at % 5;
+            for (int i = 0; i < (row < 0 ? -row : row); ++i) hostKey(row < 0 ? KeyUp : KeyDown);
+            for (int i = 0; i < (column < 0 ? -column : column); ++i) {
+                hostKey(column < 0 ? KeyLeft : KeyRight);
+            }
+            hostKey(KeyOk);
+        }
+    }
+
+    // The index plane of the rows y0..y1, for comparing what two states draw.
+    std::vector<uint8_t> rows(int y0, int y1) const {
+        std::vector<uint8_t> out;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) out.push_back(indexAt(x, y));
+        }
+        return out;
+    }
+
+    void setEntryTextForTest(const char* text) {
+        std::snprintf(device.settingsPages.entry.entryText, kEntryTextSize, "%s", text);
+    }
+
     std::string entryText() const { return device.settingsPages.entry.entryText; }
 };
