@@ -6,6 +6,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/map.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ namespace {
 void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
+    resetMapForModeEntry();
     device.gpsFix = 0;
     device.files.commentCount = 0;
 }
@@ -20,6 +22,7 @@ void resetForModeEntry() {
 HandlerResult enterDetector() {
     device.displayType = 0;
     device.ModeScreen = 0;
+    device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);
     if (device.settings.autostart == 1) {
         drawGpsWait();
@@ -78,6 +81,7 @@ HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
+    releaseMapObjects();
     drawModeMenu();
     device.ModeScreen = 0;
     return ResultStopTick;
