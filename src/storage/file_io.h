@@ -1,6 +1,7 @@
 // Whole-file reads and writes. Every file the instrument writes goes through writeFileWhole:
 // the bytes land in a temporary file in the same folder, which then replaces the old file,
-// so a failed write never leaves a damaged file behind.
+// so a failed write never leaves a damaged file behind. A symbolic link is written through:
+// the temporary file lies beside the link's target and replaces it, and the link stays.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,12 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit =
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
 // the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+// True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
+// digits at the end. One found later is what a write cut short left behind.
+bool isTemporaryFileName(const char* name);
+// How many whole-file writes were started since the program began; a shell whose files live
+// in a store it must flush (the browser's) watches it.
+uint32_t wholeFileWrites();
 
 // Bounded little-endian reader over a byte buffer: reads past the end fail and leave the
 // destination as it was.

@@ -3,8 +3,7 @@
 // A screen that shows the map sets its window once (setMapWindow), then on every redraw:
 //     updateHeadingAndFollow();
 //     prepareMapView();
-//     drawMap();
-//     drawLeakFlags(...);   // the work orders, the sent leaks and the current leak
+//     drawMap();   // objects, labels, furniture, the track and the flags
 // Keys: zoomIn, zoomOut, panMap; a selected work order: centreOn.
 #pragma once
 
@@ -51,7 +50,8 @@ void zoomOut();
 void panMap(KeyCode key);
 void centreOn(int32_t x, int32_t y);
 
-// The map objects, labels, north arrow, pan arrows, frame and the track into the map window.
+// The map objects, labels, north arrow, pan arrows, frame, the track and the flags of the
+// work orders, the sent leaks and the current leak into the map window.
 void drawMap();
 // Flags: every work order except the current leak (blue when closed, red when open), every
 // sent leak (blue) and the current leak when it has a number or is new (magenta).

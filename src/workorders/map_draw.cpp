@@ -166,4 +166,7 @@ void drawMap() {
         drawPanArrows();
     }
     drawTrack();
+    const WorldState& world = device.world;
+    drawLeakFlags(device.files.workOrderList, device.files.workOrderCount, world.sentLeakList,
+                  world.sentCount, world.currentLeak);
 }

@@ -5,6 +5,7 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
+#include "storage/file_state.h"
 #include "workorders/map.h"
 
 namespace {
@@ -95,6 +96,11 @@ void drawFlagAt(int32_t x, int32_t y, uint8_t colour) {
 
 void drawLeakFlags(const LeakRecord* workOrders, int32_t workOrderCount,
                    const LeakRecord* sentLeaks, int32_t sentCount, const LeakRecord& currentLeak) {
+    // The lists hold at most 256 leaks, whatever a count says.
+    workOrderCount = workOrderCount < 0
+                         ? 0
+                         : (workOrderCount > kMaxWorkOrders ? kMaxWorkOrders : workOrderCount);
+    sentCount = sentCount < 0 ? 0 : (sentCount > kMaxWorkOrders ? kMaxWorkOrders : sentCount);
     for (int32_t i = 0; i < workOrderCount; ++i) {
         const LeakRecord& w = workOrders[i];
         if (w.leakId == currentLeak.leakId) continue;

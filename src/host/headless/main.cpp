@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int kExitFault = 2;
-// No sensible script comes near this; it keeps a stray device or huge file out of memory.
-constexpr size_t kLargestScriptBytes = 16 * 1024 * 1024;
 
 constexpr const char* kUsage =
     "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
@@ -45,41 +44,36 @@ int optionFault(const std::string& what) {
     return kExitFault;
 }
 
-bool readScriptFile(const std::string& name, std::string& text, std::string& error) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a script file for reading as it runs; a folder is refused here.
+bool openScriptFile(const std::string& name, int& fd, std::string& error) {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (!ok) error = std::strerror(errno);
-    if (ok && S_ISDIR(info.st_mode)) {
-        ok = false;
+    if (fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
         error = std::strerror(EISDIR);
-    }
-    text.clear();
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ok = false;
-            error = std::strerror(errno);
-        } else if (got == 0) {
-            break;
-        } else if (text.size() + static_cast<size_t>(got) > kLargestScriptBytes) {
-            ok = false;
-            error = "larger than 16 MiB";
-        } else {
-            text.append(buffer, static_cast<size_t>(got));
-        }
+    } else {
+        return true;
     }
     close(fd);
-    return ok;
+    fd = -1;
+    return false;
 }
 
-// Reads the options; script files are read here, relative to the directory the shell was
+// Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
+[[noreturn]] void outOfMemory() {
+    static const char kLine[] = "lumetra-headless: out of memory\n";
+    if (write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
+        // Nothing more can be said.
+    }
+    _exit(kExitFault);
+}
+
+// Reads the options; script files are opened here, relative to the directory the shell was
 // started in. Returns the exit status to end with, or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -114,11 +108,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         } else if (name == "-e") {
             options.scripts.push_back({*value, ""});
         } else {
-            std::string text, error;
-            if (!readScriptFile(*value, text, error)) {
+            int fd = -1;
+            std::string error;
+            if (!openScriptFile(*value, fd, error)) {
                 return optionFault("cannot read script '" + *value + "': " + error);
             }
-            options.scripts.push_back({text, *value});
+            options.scripts.push_back({"", *value, fd});
         }
     }
     if (options.scripts.empty()) return optionFault("no script given (-e SCRIPT or --script FILE)");
@@ -128,6 +123,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     Options options;
     if (const std::optional<int> status = parseOptions(argc, argv, options)) return *status;
 
@@ -143,11 +139,11 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
         std::string error;
-        if (!runner.run(script, error)) {
+        if (status == 0 && !runner.run(script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             status = kExitFault;
-            break;
         }
+        if (script.fd >= 0) close(script.fd);
     }
     setPlatform(nullptr);
     return status;
