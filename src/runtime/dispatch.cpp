@@ -6,6 +6,7 @@
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/power.h"
+#include "scanner/scanner.h"
 #include "settings/calibration_pages.h"
 #include "settings/connections_page.h"
 #include "settings/detector_settings_page.h"
@@ -29,6 +30,12 @@ Handler operationHandler() {
         case 1:
             if (device.ModeScreen == 0) return serverQuestionKeys;
             if (device.ModeScreen == 1) return gpsWaitKeys;
+            return nullptr;
+        case 2:
+            if (device.ModeScreen == 0) return scannerStartKeys;
+            if (device.ModeScreen == 3) {
+                return device.scanner.scanView == 0 ? graphViewKeys : listViewKeys;
+            }
             return nullptr;
         default:
             return nullptr;
