@@ -12,6 +12,10 @@
 
 namespace {
 
+// Temporary files are the target's name, this suffix and mkstemp's six letters or digits.
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+
 // Mode a plain fopen would give a new file, so replaced files look like any other.
 mode_t newFileMode() {
     mode_t mask = umask(0);
@@ -60,6 +64,21 @@ bool followLinks(const char* path, std::string& target) {
 
 }  // namespace
 
+bool isTemporaryFileName(const char* name) {
+    const size_t length = std::strlen(name);
+    const size_t suffix = std::strlen(kTemporarySuffix);
+    if (length <= suffix + kTemporaryLetters) return false;  // NAME is never empty
+    const char* tail = name + length - kTemporaryLetters;
+    if (std::memcmp(tail - suffix, kTemporarySuffix, suffix) != 0) return false;
+    for (size_t i = 0; i < kTemporaryLetters; ++i) {
+        const char c = tail[i];
+        const bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
 bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) {
     bytes.clear();
     // Opened without blocking and checked after opening: a pipe, device or folder put where
@@ -96,7 +115,7 @@ bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
     ++wholeFileWriteCount;
     std::string target;
     if (!followLinks(path, target)) return false;
-    std::string temp = target + ".tmp-XXXXXX";
+    std::string temp = target + kTemporarySuffix + "XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);

@@ -13,6 +13,9 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit =
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
 // the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+// True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
+// digits at the end. One found later is what a write cut short left behind.
+bool isTemporaryFileName(const char* name);
 // How many whole-file writes were started since the program began; a shell whose files live
 // in a store it must flush (the browser's) watches it.
 uint32_t wholeFileWrites();

@@ -5,6 +5,8 @@
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
+#include "settings/settings_power_on.h"
+#include "storage/leftover_files.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 #include "workorders/demo_world.h"
@@ -31,6 +33,7 @@ void setScreenState() {
     device.scanner.scanMarker = 1;
     device.scanner.scanView = 0;
     device.scanner.scanMaxHold = 0;
+    settingsPowerOn();
 }
 
 }  // namespace
@@ -51,6 +54,7 @@ void buildMathTables() {
 }
 
 void startupLoad() {
+    removeLeftoverTemporaryFiles();
     readSettings();
     initPalette();
     loadStartupImage();

@@ -35,6 +35,9 @@ struct WorkOrderState {
     // Close-leak notices of the detector's map display.
     uint8_t reportQuestionOpen;
     uint8_t closeRefusalOpen;
+    // Set while the detector reports an isolator in walk mode; nothing in this system
+    // connects one.
+    uint8_t isolatorConnected;
 
     // The work-order screen.
     uint8_t workOrderListOpen;
