@@ -1,91 +1,63 @@
-// The PC-link request stream: a PC on loopback sends the input as it stands (after a first
-// byte that says whether the instrument is on), reads every reply and then closes its end.
-// The store holds a settings file, a server list and a trace for the requests to work on.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// The PC link's request stream: the input is everything a PC sends on one connection, in
+// as many pieces as the socket hands over. Whatever it holds, the link serves it without
+// reading or writing outside its buffers, ends serving when the PC's end closes, and leaves
+// no transfer open and no temporary file behind.
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <filesystem>
 
 #include "fuzz_instrument.h"
 #include "link/link_poll.h"
-#include "link/link_socket.h"
 #include "runtime/device_state.h"
-#include "storage/settings_file.h"
-#include "storage/trace_file.h"
+#include "storage/file_io.h"
 
 namespace {
 
-// Enough rounds for the largest input to go through; a stream that needs more is a hang.
-constexpr int kMaxRounds = 200000;
+constexpr const char* kFolders[] = {"serv", "trace", "trace/Spectrum scanner"};
 
-int connectPeer(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    require(fd >= 0, "a peer socket");
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    where.sin_port = htons(port);
-    require(connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0,
-            "the peer connects");
-    return fd;
-}
-
-// Closes with a reset, so no connection lingers in TIME_WAIT over a long run.
-void dropPeer(int fd) {
-    const linger now{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    close(fd);
+bool leftoverTemporaryFile() {
+    for (const char* folder : kFolders) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (isTemporaryFileName(entry.path().filename().c_str())) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
     prepareInstrument();
-    device.deviceOn = data[0] & 1;
-    require(writeSettings() == 1, "the settings file is written");
-    require(writeTraceBitmap("trace/Leakage detector/1. 03.02.2026 08-05-09.bmp") == 1,
-            "a trace is written");
-    const uint8_t servers[] = {1, 0, 0, 0, 'H', 'u', 'b', 0, 0,  0, 0, 0,
-                               0, 0, 0, 0, 0,   0,   0,   0, 10, 0, 0, 1};
-    putStoreFile("serv/list_servers", servers, sizeof servers);
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0) return 0;
+    // The instrument's end stands for an accepted connection.
+    LinkServiceState& link = device.link;
+    link.connected = 1;
+    link.connectionSocket = ends[0];
+    device.linkState = 160;
 
-    chooseLinkAddress(INADDR_LOOPBACK, 0);
-    startListener();
-    const uint16_t port = linkPort();
-    require(port != 0, "the link listens");
-    const int peer = connectPeer(port);
-
-    const uint8_t* stream = data + 1;
-    const size_t length = size - 1;
     size_t sent = 0;
-    bool halfClosed = false;
-    uint8_t reply[65536];
-    bool closedByInstrument = false;
-    int rounds = 0;
-    for (; rounds < kMaxRounds && !closedByInstrument; ++rounds) {
-        if (sent < length) {
-            const ssize_t n = send(peer, stream + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    bool closed = false;
+    uint8_t replies[65536];
+    for (int round = 0; link.connected && round < 1000000; ++round) {
+        if (sent < size) {
+            const ssize_t n = send(ends[1], data + sent, size - sent, MSG_NOSIGNAL);
             if (n > 0) sent += static_cast<size_t>(n);
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) sent = length;  // closed
-        } else if (!halfClosed) {
-            shutdown(peer, SHUT_WR);
-            halfClosed = true;
+        } else if (!closed) {
+            shutdown(ends[1], SHUT_WR);
+            closed = true;
+        }
+        while (recv(ends[1], replies, sizeof replies, 0) > 0) {
         }
         pollLink();
-        while (true) {
-            const ssize_t got = recv(peer, reply, sizeof reply, MSG_DONTWAIT);
-            if (got > 0) continue;
-            // The instrument's end closed: it ended serving (goodbye, or the PC's end shut).
-            closedByInstrument = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-            break;
-        }
     }
-    require(closedByInstrument, "the link ends serving once the PC closes its end");
-    require(device.link.connected == 0 && device.linkState == 0, "serving ended");
-    dropPeer(peer);
-    stopLink();
+    require(!link.connected && device.linkState == 0, "serving ends with the PC's bytes");
+    require(link.transferOpen == 0, "no transfer stays open");
+    require(link.replyLength >= 0 && link.replyLength <= kLinkReplyBufferSize, "reply length");
+    require(link.listPosition >= 0 && link.listPosition <= device.files.dirCount, "listing");
+    require(!leftoverTemporaryFile(), "no temporary file left");
+    close(ends[1]);
     return 0;
 }
