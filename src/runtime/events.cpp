@@ -3,6 +3,7 @@
 
 #include "display/widgets.h"
 #include "host/platform.h"
+#include "link/link_poll.h"
 #include "menus/entry_screens.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
@@ -114,8 +115,12 @@ void onTimer(int32_t n) {
     }
     switch (n) {
         case 1:
-            // Polls the PC link; a served connection stops the poll.
-            if (device.linkState != 0) host.stopTimer(1);
+            // Polls the PC link; a served connection stops the poll until serving ends.
+            if (device.linkState != 0) {
+                host.stopTimer(1);
+            } else {
+                pollLink();
+            }
             break;
         case 2:
             if (device.ScreenGroup == 2 && device.settingsPage == 5) {

@@ -111,28 +111,51 @@ static uint32_t wholeFileWriteCount = 0;  // process-wide, not instrument state
 
 uint32_t wholeFileWrites() { return wholeFileWriteCount; }
 
-bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+int beginFileWrite(const char* path, std::string& target, std::string& tempPath) {
     ++wholeFileWriteCount;
-    std::string target;
-    if (!followLinks(path, target)) return false;
-    std::string temp = target + kTemporarySuffix + "XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
-    int failure = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
+    if (!followLinks(path, target)) return -1;
+    tempPath = target + kTemporarySuffix + "XXXXXX";
+    int fd = mkstemp(tempPath.data());
+    if (fd < 0) return -1;
+    if (fchmod(fd, newFileMode()) != 0) {
+        abandonFileWrite(fd, tempPath.c_str());
+        return -1;
     }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    return fd;
+}
+
+bool writeFileBytes(int fd, const uint8_t* data, size_t size) { return writeAll(fd, data, size); }
+
+bool finishFileWrite(int fd, const char* tempPath, const char* target) {
+    bool ok = close(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (ok && std::rename(tempPath, target) != 0) {
         ok = false;
         failure = errno;
     }
     if (!ok) {
-        unlink(temp.c_str());
+        unlink(tempPath);
         errno = failure;  // callers that report the failure see its cause, not the clean-up's
     }
     return ok;
+}
+
+void abandonFileWrite(int fd, const char* tempPath) {
+    const int failure = errno;
+    close(fd);
+    unlink(tempPath);
+    errno = failure;
+}
+
+bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+    std::string target, temp;
+    int fd = beginFileWrite(path, target, temp);
+    if (fd < 0) return false;
+    if (!writeAll(fd, data, size)) {
+        abandonFileWrite(fd, temp.c_str());
+        return false;
+    }
+    return finishFileWrite(fd, temp.c_str(), target.c_str());
 }
 
 bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Reads at most `limit` bytes of `path`; false when the file cannot be opened or read.
@@ -13,6 +14,15 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit =
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
 // the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+// The same whole-file write for bytes that arrive in parts. beginFileWrite follows links to
+// the file to replace (`target`), opens a temporary file beside it (`tempPath`) and returns
+// its descriptor, or -1; writeFileBytes appends to it; finishFileWrite closes it and puts
+// it in place of `target`; abandonFileWrite closes and removes it, leaving `target` as it
+// was. Failures keep errno.
+int beginFileWrite(const char* path, std::string& target, std::string& tempPath);
+bool writeFileBytes(int fd, const uint8_t* data, size_t size);
+bool finishFileWrite(int fd, const char* tempPath, const char* target);
+void abandonFileWrite(int fd, const char* tempPath);
 // True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
 // digits at the end. One found later is what a write cut short left behind.
 bool isTemporaryFileName(const char* name);

@@ -58,11 +58,9 @@ struct FileState {
     // Start-up image: 5-bit red, green, blue per pixel, entry x * 320 + y (y upwards).
     uint8_t startupImage[kScreenPixels][3];
 
-    // Text and transfer buffers other subsystems fill.
+    // Text buffers other subsystems fill (the PC link keeps its own buffers).
     char workOrderItemText[kMaxWorkOrders][32];
     char levelText[kMaxChannels][16];
-    uint8_t linkReceiveBuffer[4096];
-    uint8_t linkReplyBuffer[4096];
 };
 
 // Tables precomputed at power-on for the map drawing.

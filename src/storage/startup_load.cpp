@@ -4,7 +4,6 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
 #include "settings/settings_power_on.h"
 #include "storage/leftover_files.h"
 #include "storage/list_files.h"
@@ -77,6 +76,5 @@ HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    dispatchKey(EventRedraw);
     return 31;
 }

@@ -1,12 +1,17 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
-//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] (-e SCRIPT | --script FILE)...
+//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
+//                    [--link-port PORT] (-e SCRIPT | --script FILE)...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -17,6 +22,8 @@
 #include "host/headless/script_runner.h"
 #include "host/headless/utc_clock.h"
 #include "host/platform.h"
+#include "link/link_protocol.h"
+#include "link/link_socket.h"
 
 namespace {
 
@@ -24,18 +31,22 @@ constexpr int kExitFault = 2;
 
 constexpr const char* kUsage =
     "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
-    "(-e SCRIPT | --script FILE)...\n"
+    "[--link-address IPV4] [--link-port PORT] (-e SCRIPT | --script FILE)...\n"
+    "  --link-address, --link-port  where the PC link listens from power-on\n"
+    "               (default 0.0.0.0 and 23130; port 0 takes any free port)\n"
     "script commands, one per line or separated by \";\":\n"
     "  key NAME     click the key NAME (Key0..Key9, KeySpace, KeyClear, KeyPower, KeyExit,\n"
     "               KeyOk, KeyLeft, KeyRight, KeyDown, KeyUp, KeyF1..KeyF4)\n"
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
-    "  serve MS     run MS milliseconds of real time\n"
+    "  serve MS     run MS milliseconds of real time, serving the PC link\n"
     "  shot PATH    write the screen to PATH (.png or .ppm)\n";
 
 struct Options {
     std::optional<std::string> dir;
     std::optional<int64_t> clockStart;
+    uint32_t linkAddress = INADDR_ANY;
+    uint16_t linkPort = kLinkPort;
     std::vector<ScriptSource> scripts;
 };
 
@@ -89,7 +100,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script") {
+        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script" &&
+            name != "--link-address" && name != "--link-port") {
             return optionFault("unknown option '" + arg + "'");
         }
         if (!value) {
@@ -105,6 +117,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                                    "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
             }
             options.clockStart = seconds;
+        } else if (name == "--link-address") {
+            in_addr address{};
+            if (inet_pton(AF_INET, value->c_str(), &address) != 1) {
+                return optionFault("bad --link-address '" + *value + "' (want an IPv4 address)");
+            }
+            options.linkAddress = ntohl(address.s_addr);
+        } else if (name == "--link-port") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long port = std::strtoul(value->c_str(), &end, 10);
+            if (value->empty() || *end != 0 || errno != 0 || port > 65535 ||
+                !std::isdigit(static_cast<unsigned char>((*value)[0]))) {
+                return optionFault("bad --link-port '" + *value + "' (want 0..65535)");
+            }
+            options.linkPort = static_cast<uint16_t>(port);
         } else if (name == "-e") {
             options.scripts.push_back({*value, ""});
         } else {
@@ -135,6 +162,7 @@ int main(int argc, char** argv) {
 
     HeadlessShell shell(options.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
+    chooseLinkAddress(options.linkAddress, options.linkPort);
     ScriptRunner runner(shell);
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
