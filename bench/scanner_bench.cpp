@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "default_store.h"
 #include "display/framebuffer.h"
 #include "host/headless/headless_shell.h"
 #include "menus/mode_menu.h"
@@ -17,19 +18,11 @@
 
 namespace {
 
-std::filesystem::path defaultStore() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-           "filestore";
-}
-
 // Power-on from the default store (read only), then the scanner's graph view over the
 // whole plan.
 bool scannerOnDefaultStore(benchmark::State& state) {
-    const std::filesystem::path store = defaultStore();
-    if (!std::filesystem::exists(store / "serv")) {
-        state.SkipWithError("the default file store has not been generated");
-        return false;
-    }
+    const std::filesystem::path store = defaultStoreOrSkip(state);
+    if (store.empty()) return false;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(store);
     resetDeviceState();
@@ -81,11 +74,8 @@ BENCHMARK(BM_ScannerListRedraw)->Unit(benchmark::kMicrosecond);
 
 // Power-on, the scanner chosen, then ten virtual minutes of it, as `wait 600000` runs it.
 void BM_ScannerTenMinutesHeadless(benchmark::State& state) {
-    const std::filesystem::path store = defaultStore();
-    if (!std::filesystem::exists(store / "serv")) {
-        state.SkipWithError("the default file store has not been generated");
-        return;
-    }
+    const std::filesystem::path store = defaultStoreOrSkip(state);
+    if (store.empty()) return;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(store);
     for (auto _ : state) {

@@ -188,6 +188,7 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     device.detector.ofdmResult = clearedDetectorResult();
     device.map.trackPos = 31;
     device.map.trackWrapped = 1;
+    device.map.autoFollow = 0;
     device.dropDownOpen = 1;
     w.sentCount = 3;
     w.currentLeak.leakId = 0;
@@ -196,6 +197,7 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     EXPECT_EQ(device.map.trackPos, 0);
     EXPECT_EQ(device.map.trackWrapped, 0);
     EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(device.map.autoFollow, 1);
     EXPECT_EQ(w.sentCount, 0);
     EXPECT_EQ(w.currentLeak.leakId, -1);
     EXPECT_EQ(w.currentLeak.status, 0);
