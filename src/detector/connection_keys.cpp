@@ -4,15 +4,20 @@
 #include "detector/detector_screens.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "storage/list_files.h"
 #include "workorders/connection_notices.h"
 #include "workorders/simulation.h"
+#include "workorders/work_order_list.h"
 
 namespace {
 
-// The download has arrived: start measuring on the Level screen.
+// The download has arrived: take it into the work-order list, keep it in the target list
+// and start measuring on the Level screen.
 void completeDownload() {
     simulateDownload();
     device.workOrders.connectionNotice = 0;
+    takeDownload();
+    saveTargetList();
     drawLevelScreen();
     device.ModeScreen = 3;
 }
