@@ -7,6 +7,7 @@
 
 #include "bmp_file.h"
 #include "channel_plan.h"
+#include "face.h"
 #include "logo.h"
 #include "output_file.h"
 #include "profile_list.h"
@@ -88,9 +89,9 @@ int main(int argc, char** argv) {
     std::string data = argv[1];
     std::string store = argv[2];
     ChannelPlan plans[kStandardCount];
-    bool ok = writePlans(data, store, plans) && writeServers(data, store) &&
-              writeProfiles(data, store) && writeSettingsFile(data, store, plans) &&
-              writeEmptyLists(store) &&
-              writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo()));
+    bool ok =
+        writePlans(data, store, plans) && writeServers(data, store) && writeProfiles(data, store) &&
+        writeSettingsFile(data, store, plans) && writeEmptyLists(store) &&
+        writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo())) && writeFaceImages(store);
     return ok ? 0 : 1;
 }

@@ -14,7 +14,7 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 #include "host/platform.h"
 
 namespace {
