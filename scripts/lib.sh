@@ -6,16 +6,18 @@ LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     pkg-config libsdl2-dev xvfb xdotool imagemagick)
 
-# Installs the Debian packages that are missing. As root it installs them; otherwise it prints
-# the command to run and stops.
+# Installs the Debian packages that are missing (those named, or the build's). As root it
+# installs them; otherwise it prints the command to run and stops.
 lumetra_install_packages() {
+    local wanted=("${LUMETRA_PACKAGES[@]}")
+    [[ $# -gt 0 ]] && wanted=("$@")
     if ! command -v dpkg-query >/dev/null 2>&1; then
         echo "lumetra: not a Debian system; make sure these are installed:" \
-            "${LUMETRA_PACKAGES[*]}" >&2
+            "${wanted[*]}" >&2
         return 0
     fi
     local missing=() package
-    for package in "${LUMETRA_PACKAGES[@]}"; do
+    for package in "${wanted[@]}"; do
         if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]
         then
             missing+=("$package")
@@ -49,4 +51,24 @@ lumetra_build() {
     dir="$(lumetra_build_dir "$1")"
     (cd "$LUMETRA_ROOT" && cmake --preset "$1")
     cmake --build "$dir" -j"$(nproc)"
+}
+
+# The browser build: Debian's Emscripten (its JavaScript optimizer needs Debian's node modules)
+# and Chromium for the end-to-end test.
+LUMETRA_WEB_PACKAGES=(emscripten chromium)
+
+lumetra_install_web_packages() {
+    lumetra_install_packages "${LUMETRA_WEB_PACKAGES[@]}"
+    command -v node >/dev/null 2>&1 || lumetra_install_packages nodejs
+}
+
+# Builds the native file store (the site packs it), then the site in build-web/site.
+lumetra_build_web() {
+    lumetra_build default
+    export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+    emcmake cmake -S "$LUMETRA_ROOT" -B "$LUMETRA_ROOT/build-web" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DLUMETRA_BENCH=OFF \
+        -DLUMETRA_FILESTORE="$(lumetra_build_dir default)/filestore" >/dev/null
+    cmake --build "$LUMETRA_ROOT/build-web" -j"$(nproc)"
+    echo "lumetra: site built in $LUMETRA_ROOT/build-web/site"
 }

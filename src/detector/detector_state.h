@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "detector/detector_result.h"
+#include "storage/file_state.h"
 
 inline constexpr int kTraceSamples = 7200;  // sample k: a delay of k x 0.1 us
 
@@ -20,6 +21,9 @@ struct DetectorState {
     double qamCalibration[3];
     double ofdmCalibration[3];
     uint8_t alternationFlag;
+    // Every plan channel's rounded frequency, recomputed on each mode entry; leak
+    // frequencies are matched against it.
+    int32_t roundedFreqKhz[kMaxChannels];
 
     // Receiver input: two correlation traces (trace 1 doubles as the scanner's per-channel
     // raw powers) and a peak pair per band.

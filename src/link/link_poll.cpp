@@ -1,5 +1,76 @@
+// The link poll. Serving a connection used to hold the user-interface thread until the PC
+// said goodbye; here each poll serves what has arrived and returns, and the shell polls
+// again when more arrives, so the window keeps painting while a PC is connected. Keys and
+// timer events still reach the link as its state, not the screens, while linkState is set.
 #include "link/link_poll.h"
 
-void pollLink() {}
+#include "link/link_request.h"
+#include "link/link_serve.h"
+#include "link/link_socket.h"
+#include "runtime/device_state.h"
 
-int linkPollFd() { return -1; }
+namespace {
+
+// Requests served in one poll at most, so that a PC sending without pause cannot hold the
+// shell: the rest waits for the next poll, which the readable socket brings at once.
+constexpr int kRequestsPerPoll = 64;
+
+// Hands the connection what it did not take of the last reply; true once nothing waits.
+bool flushPending() {
+    LinkServiceState& link = device.link;
+    if (link.pendingSent >= link.pendingLength) return true;
+    const int32_t sent =
+        sendBytes(link.pendingBytes + link.pendingSent, link.pendingLength - link.pendingSent);
+    if (sent < 0) {
+        endServing();
+        return false;
+    }
+    link.pendingSent += sent;
+    if (link.pendingSent < link.pendingLength) return false;
+    link.pendingLength = 0;
+    link.pendingSent = 0;
+    return true;
+}
+
+void serveArrived() {
+    for (int i = 0; i < kRequestsPerPoll && device.link.connected; ++i) {
+        // A reply still on its way holds back the next request: replies leave in order.
+        if (!flushPending()) return;
+        LinkCommand command = 0;
+        switch (receiveRequest(command)) {
+            case Arrival::Request:
+                serveRequest(command);
+                break;
+            case Arrival::Dropped:
+                break;
+            case Arrival::Partial:
+                return;
+            case Arrival::Closed:
+                // The PC is gone, perhaps in the middle of a request: as with goodbye.
+                endServing();
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void pollLink() {
+    LinkServiceState& link = device.link;
+    if (!link.connected) {
+        if (!acceptConnection()) return;
+        device.linkState = LinkHello;
+        dropPartialRequest();
+        link.pendingLength = 0;
+        link.pendingSent = 0;
+    }
+    serveArrived();
+}
+
+int linkPollFd() {
+    const LinkServiceState& link = device.link;
+    // A reply still waiting to leave holds back reading: the 10 ms polls send it, and a
+    // socket readable meanwhile must not wake the shell for nothing.
+    if (link.connected) return link.pendingSent < link.pendingLength ? -1 : link.connectionSocket;
+    return link.listening ? link.listenSocket : -1;
+}

@@ -1,12 +1,18 @@
-// How the PC link is served without blocking. Timer 1 calls pollLink while no connection is
-// served; while one is (linkState not 0) the shell calls it whenever linkPollFd is readable,
-// and at least every 10 ms.
+// How the PC link is served without blocking the shell.
+//
+// A shell calls pollLink
+//   - on every expiry of timer 1 while linkState is 0 (the firmware's onTimer does this),
+//   - whenever linkPollFd() is readable, and
+//   - at least every 10 ms while linkState is not 0 (a connection is served),
+// always on the thread that delivers keys and timers. pollLink never blocks.
 #pragma once
 
-// Accepts a waiting connection, or serves every complete request that has arrived; never
-// blocks. Partial requests are kept for the next call.
+// Accepts a waiting connection, or serves every complete request that has arrived on the
+// served one (up to a bounded number per call); never blocks. Partial requests are kept for
+// the next call.
 void pollLink();
 
-// The socket the shell may wait on for readability (the listener or the served connection),
-// or -1 while the link has nothing to watch.
+// The socket the shell may wait on for readability: the served connection, else the
+// listener; -1 while there is nothing to wait on (before the first power-on, or while a
+// reply waits to leave, which the 10 ms polls send).
 int linkPollFd();

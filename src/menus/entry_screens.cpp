@@ -11,13 +11,13 @@ namespace {
 constexpr int32_t kQuestionTop = 200;
 constexpr uint8_t kYellow = 6;
 
+}  // namespace
+
 const char* selectedServerName() {
     const FileState& files = device.files;
     const int32_t i = device.settings.serverIndex;
     return i < files.serverCount ? files.serverName[i] : "";
 }
-
-}  // namespace
 
 void drawServerQuestion() {
     drawScreenHead(modeTitle());

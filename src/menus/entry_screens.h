@@ -12,3 +12,6 @@ void drawWorkOrderQuestion();
 
 HandlerResult serverQuestionKeys(KeyCode code);
 HandlerResult gpsWaitKeys(KeyCode code);
+
+// Name of the server chosen in the connection settings; "" when the index has no server.
+const char* selectedServerName();

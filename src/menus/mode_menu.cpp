@@ -1,11 +1,17 @@
 // The mode menu, the mode-entry reset and the way back from a mode.
 #include "menus/mode_menu.h"
 
+#include "detector/band_frequencies.h"
+#include "detector/band_setup.h"
+#include "detector/calibration.h"
 #include "display/widgets.h"
 #include "menus/entry_screens.h"
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/map.h"
+#include "workorders/simulation.h"
+#include "workorders/work_order_reset.h"
 
 namespace {
 
@@ -13,14 +19,27 @@ namespace {
 void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
+    device.scanner.scanMaxHold = 0;
+    // Zoom, track and follow, the reload of the tile; the track log's position is also the
+    // drive's route position.
+    resetMapForModeEntry();
+    resetWorkOrdersForModeEntry();
+    device.world.currentLeak.leakId = -1;
+    device.world.currentLeak.status = 0;
+    device.world.sentCount = 0;
     device.gpsFix = 0;
     device.files.commentCount = 0;
+    roundPlanFrequencies();
 }
 
 HandlerResult enterDetector() {
     device.displayType = 0;
     device.ModeScreen = 0;
+    device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);
+    setUpBands();
+    computeBandFrequencies();
+    computeCalibration();
     if (device.settings.autostart == 1) {
         drawGpsWait();
         device.ModeScreen = 1;
@@ -31,14 +50,19 @@ HandlerResult enterDetector() {
 }
 
 HandlerResult enterScanner() {
+    computeCalibration();
     device.ModeScreen = 0;
+    device.scanner.scanMarker =
+        static_cast<uint8_t>((device.settings.scanMinChannel + device.settings.scanMaxChannel) / 2);
     drawScannerStart();
     return ResultStartScanner;
 }
 
 HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
+    device.workOrders.selectedWorkOrder = 0;
     device.ModeScreen = 0;
+    if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
     return 3;  // no timer
 }
@@ -78,6 +102,8 @@ HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
+    clearConnectionNotices();
+    releaseMapObjects();
     drawModeMenu();
     device.ModeScreen = 0;
     return ResultStopTick;

@@ -5,6 +5,7 @@
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "runtime/power.h"
+#include "settings/calibration_pages.h"
 
 void drawSettingsList() {
     drawScreenHead("Settings");
@@ -14,5 +15,6 @@ void drawSettingsList() {
     drawList(style, 6, device.menuCursor - 1, kSettingsItems);
     drawText(10, 25, 8, "Software release");
     drawText(145, 25, 8, kVersionText);
+    if (device.settingsPages.passwordState == 1) drawPasswordBox(155);
     drawTopLevelSoftKeys();
 }

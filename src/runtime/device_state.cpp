@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "workorders/demo_random.h"
+
 static_assert(std::is_trivially_copyable_v<DeviceState>, "the record is plain data");
 
 DeviceState device;
@@ -12,6 +14,7 @@ void resetDeviceState() {
     device.batteryLevel = 70;
     device.keyRing.writePos = -1;
     device.keyRing.readPos = -1;
+    seedDemoRandom();
 }
 
 namespace {

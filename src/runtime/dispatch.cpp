@@ -6,6 +6,15 @@
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/power.h"
+#include "scanner/scanner.h"
+#include "settings/calibration_pages.h"
+#include "settings/connections_page.h"
+#include "settings/detector_settings_page.h"
+#include "settings/general_pages.h"
+#include "settings/info_page.h"
+#include "settings/measurement_page.h"
+#include "settings/profile_pages.h"
+#include "settings/server_page.h"
 #include "settings/settings_list.h"
 #include "storage/trace_browser.h"
 
@@ -21,6 +30,12 @@ Handler operationHandler() {
         case 1:
             if (device.ModeScreen == 0) return serverQuestionKeys;
             if (device.ModeScreen == 1) return gpsWaitKeys;
+            return nullptr;
+        case 2:
+            if (device.ModeScreen == 0) return scannerStartKeys;
+            if (device.ModeScreen == 3) {
+                return device.scanner.scanView == 0 ? graphViewKeys : listViewKeys;
+            }
             return nullptr;
         default:
             return nullptr;
@@ -41,8 +56,30 @@ Handler traceHandler() {
 }
 
 Handler settingsHandler() {
-    if (device.settingsPage == 0) return settingsListKeys;
-    return nullptr;
+    static constexpr Handler kGeneral[] = {generalKeys, soundKeys, aboutKeys};
+    static constexpr Handler kConnections[] = {connectionsKeys, profileKeys, serverKeys};
+    static constexpr Handler kCalibration[] = {calibrationKeys, autoCalibrationKeys,
+                                               manualCalibrationKeys};
+    switch (device.settingsPage) {
+        case 0:
+            return settingsListKeys;
+        case 1:
+            return device.generalSubPage < 3 ? kGeneral[device.generalSubPage] : nullptr;
+        case 2:
+            return device.connectionsSubPage < 3 ? kConnections[device.connectionsSubPage]
+                                                 : nullptr;
+        case 3:
+            return detectorSettingsKeys;
+        case 4:
+            return measurementSettingsKeys;
+        case 5:
+            return device.calibrationSubPage < 3 ? kCalibration[device.calibrationSubPage]
+                                                 : nullptr;
+        case 6:
+            return infoKeys;
+        default:
+            return nullptr;
+    }
 }
 
 Handler currentHandler() {

@@ -3,22 +3,28 @@
 
 #include "display/widgets.h"
 #include "host/platform.h"
+#include "link/link_poll.h"
 #include "menus/entry_screens.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
 #include "runtime/power.h"
 #include "storage/settings_file.h"
+#include "workorders/simulation.h"
 
 namespace {
 
 constexpr int32_t kSecondMs = 1000;
 
-bool isGpsEvent(KeyCode code) { return code == EventTick || code == EventGpsRefresh; }
+bool isGpsEvent(KeyCode code) {
+    return code == EventTick || code == EventGpsRefresh;
+}
 
 // One pass of the GPS sentence reader and its lock rule. Nothing fills the sentence buffer
 // while the world is simulated, so the pass delivers no position; the lock rule then keeps
 // the fix the simulation has already given (1), or reports none (-1).
-int32_t gpsStep() { return device.gpsFix == 1 ? 1 : -1; }
+int32_t gpsStep() {
+    return device.gpsFix == 1 ? 1 : -1;
+}
 
 HandlerResult routeInternal(KeyCode code) {
     if (device.shutdownPromptActive == 1) return ResultNone;
@@ -101,16 +107,31 @@ void hostKey(KeyCode code) {
 
 void onTimer(int32_t n) {
     Platform& host = platform();
+    if (device.deviceOn == 0 && n != 1) {
+        // An instrument that is off shows nothing: a timer still due ends itself and raises
+        // no event, so the screen stays black and the state as the power-off left it.
+        host.stopTimer(n);
+        return;
+    }
     switch (n) {
         case 1:
-            // Polls the PC link; a served connection stops the poll.
-            if (device.linkState != 0) host.stopTimer(1);
+            // Polls the PC link; a served connection stops the poll until serving ends.
+            if (device.linkState != 0) {
+                host.stopTimer(1);
+            } else {
+                pollLink();
+            }
             break;
         case 2:
             if (device.ScreenGroup == 2 && device.settingsPage == 5) {
+                // The calibration page's test signal on the span's first channel.
+                if (device.files.channelCount > 0) {
+                    device.detector.trace1[device.settings.scanMinChannel] = 200000;
+                }
                 applyResult(processEvent(EventTick));
             }
             if (device.ModeScreen == 3 && device.demoMode == 1) {
+                simulationStep();
                 applyResult(processEvent(EventTick));
                 applyResult(processEvent(EventTickSecond));
             }
@@ -118,6 +139,7 @@ void onTimer(int32_t n) {
             break;
         case 4:
             host.stopTimer(4);
+            device.map.trackPos = 0;  // the drive's route position
             applyResult(processEvent(EventRedraw));
             break;
         case 5:

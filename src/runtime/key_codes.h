@@ -36,13 +36,14 @@ inline constexpr int kKeyCount = 23;
 
 // Internal events, raised by the timers and by routing itself.
 enum : KeyCode {
-    EventTick = 100,         // one-second measurement tick
-    EventTickSecond = 101,   // second step of the tick on measurement screens
-    EventRedraw = 103,       // draw the current screen afresh
-    EventModeSecond = 104,   // one second after a mode or a connection step began
-    EventConnectStep1 = 120, // first connection step
-    EventConnectStep2 = 122, // second connection step
-    EventGpsRefresh = 150,   // GPS status refresh, right after 104
+    EventTick = 100,          // one-second measurement tick
+    EventTickSecond = 101,    // second step of the tick on measurement screens
+    EventLevelRefresh = 102,  // measure the scanner's levels again and redraw
+    EventRedraw = 103,        // draw the current screen afresh
+    EventModeSecond = 104,    // one second after a mode or a connection step began
+    EventConnectStep1 = 120,  // first connection step
+    EventConnectStep2 = 122,  // second connection step
+    EventGpsRefresh = 150,    // GPS status refresh, right after 104
 };
 
 // Results the host acts upon (see applyResult).

@@ -10,7 +10,9 @@
 
 namespace {
 
-int8_t advance(int8_t pos) { return static_cast<int8_t>(pos >= kKeyRingSize - 1 ? 0 : pos + 1); }
+int8_t advance(int8_t pos) {
+    return static_cast<int8_t>(pos >= kKeyRingSize - 1 ? 0 : pos + 1);
+}
 
 bool ringFull(const KeyRing& ring) {
     const int8_t next = advance(ring.writePos);

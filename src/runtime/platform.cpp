@@ -17,6 +17,10 @@ Platform* current = &nullPlatform;
 
 }  // namespace
 
-void setPlatform(Platform* p) { current = p ? p : &nullPlatform; }
+void setPlatform(Platform* p) {
+    current = p ? p : &nullPlatform;
+}
 
-Platform& platform() { return *current; }
+Platform& platform() {
+    return *current;
+}

@@ -5,6 +5,7 @@
 #include "display/text.h"
 #include "display/widgets.h"
 #include "host/platform.h"
+#include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
 #include "runtime/events.h"
@@ -27,6 +28,8 @@ void drawNoticeFrame(int32_t top, int32_t lineCount, const char* const* lines, c
 
 void powerOn() {
     device.commModule = 0;
+    // One listener serves every power cycle: a later power-on finds it listening.
+    startListener();
     platform().startTimer(1, 100);
     startupLoad();
     if (device.settings.autostart == 1) {

@@ -75,7 +75,10 @@ int32_t listDirectory(const char* path, const char* pattern) {
             f.dirCount = 0;
         }
         if (directoriesOnly && !isDir) continue;
-        putName(f.dirList[f.dirCount], name, std::strlen(name));
+        const size_t length = std::strlen(name);
+        if (length >= kDirFileNameSize) continue;  // no name the host allows is this long
+        putName(f.dirList[f.dirCount], name, length);
+        std::memcpy(f.dirFileNames[f.dirCount], name, length + 1);
         ++f.dirCount;
     }
     closedir(dir);

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
+
+// Temporary files are the target's name, this suffix and mkstemp's six letters or digits.
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
 
 // Mode a plain fopen would give a new file, so replaced files look like any other.
 mode_t newFileMode() {
@@ -31,48 +36,126 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The file a write to `path` lands in: symbolic links are followed to their target, so a
+// link the user put in the store stays a link. False (errno ELOOP) for a loop of links.
+bool followLinks(const char* path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), link, sizeof link);
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link, static_cast<size_t>(n));
+        size_t slash = target.rfind('/');
+        if (next[0] == '/' || slash == std::string::npos) {
+            target = next;
+        } else {
+            target = target.substr(0, slash + 1) + next;
+        }
+    }
+    errno = ELOOP;
+    return false;
+}
+
 }  // namespace
+
+bool isTemporaryFileName(const char* name) {
+    const size_t length = std::strlen(name);
+    const size_t suffix = std::strlen(kTemporarySuffix);
+    if (length <= suffix + kTemporaryLetters) return false;  // NAME is never empty
+    const char* tail = name + length - kTemporaryLetters;
+    if (std::memcmp(tail - suffix, kTemporarySuffix, suffix) != 0) return false;
+    for (size_t i = 0; i < kTemporaryLetters; ++i) {
+        const char c = tail[i];
+        const bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
 
 bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) {
     bytes.clear();
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    // Opened without blocking and checked after opening: a pipe, device or folder put where
+    // a file belongs reads as a file that cannot be opened, and nothing can be swapped in
+    // between the check and the read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     uint8_t chunk[8192];
-    bool ok = true;
-    while (bytes.size() < limit) {
+    while (ok && bytes.size() < limit) {
         size_t want = limit - bytes.size();
         if (want > sizeof chunk) want = sizeof chunk;
-        size_t got = std::fread(chunk, 1, want, f);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < want) {
-            // A directory opens but does not read: that is a failure, not an empty file.
-            ok = !std::ferror(f);
+        ssize_t got = read(fd, chunk, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else if (got == 0) {
             break;
+        } else {
+            bytes.insert(bytes.end(), chunk, chunk + got);
         }
     }
-    std::fclose(f);
+    close(fd);
+    if (!ok) bytes.clear();
     return ok;
 }
 
-bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
-    std::string temp = std::string(path) + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, data, size);
-    int failure = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
+static uint32_t wholeFileWriteCount = 0;  // process-wide, not instrument state
+
+uint32_t wholeFileWrites() { return wholeFileWriteCount; }
+
+int beginFileWrite(const char* path, std::string& target, std::string& tempPath) {
+    ++wholeFileWriteCount;
+    if (!followLinks(path, target)) return -1;
+    tempPath = target + kTemporarySuffix + "XXXXXX";
+    int fd = mkstemp(tempPath.data());
+    if (fd < 0) return -1;
+    if (fchmod(fd, newFileMode()) != 0) {
+        abandonFileWrite(fd, tempPath.c_str());
+        return -1;
     }
-    if (ok && std::rename(temp.c_str(), path) != 0) {
+    return fd;
+}
+
+bool writeFileBytes(int fd, const uint8_t* data, size_t size) { return writeAll(fd, data, size); }
+
+bool finishFileWrite(int fd, const char* tempPath, const char* target) {
+    bool ok = close(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (ok && std::rename(tempPath, target) != 0) {
         ok = false;
         failure = errno;
     }
     if (!ok) {
-        unlink(temp.c_str());
+        unlink(tempPath);
         errno = failure;  // callers that report the failure see its cause, not the clean-up's
     }
     return ok;
+}
+
+void abandonFileWrite(int fd, const char* tempPath) {
+    const int failure = errno;
+    close(fd);
+    unlink(tempPath);
+    errno = failure;
+}
+
+bool writeFileWhole(const char* path, const uint8_t* data, size_t size) {
+    std::string target, temp;
+    int fd = beginFileWrite(path, target, temp);
+    if (fd < 0) return false;
+    if (!writeAll(fd, data, size)) {
+        abandonFileWrite(fd, temp.c_str());
+        return false;
+    }
+    return finishFileWrite(fd, temp.c_str(), target.c_str());
 }
 
 bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file) {

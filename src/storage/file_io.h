@@ -1,10 +1,12 @@
 // Whole-file reads and writes. Every file the instrument writes goes through writeFileWhole:
 // the bytes land in a temporary file in the same folder, which then replaces the old file,
-// so a failed write never leaves a damaged file behind.
+// so a failed write never leaves a damaged file behind. A symbolic link is written through:
+// the temporary file lies beside the link's target and replaces it, and the link stays.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Reads at most `limit` bytes of `path`; false when the file cannot be opened or read.
@@ -12,6 +14,21 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit =
 // Writes `size` bytes as the whole new content of `path`; false on any failure, and then
 // the previous file, if any, is untouched and errno tells why.
 bool writeFileWhole(const char* path, const uint8_t* data, size_t size);
+// The same whole-file write for bytes that arrive in parts. beginFileWrite follows links to
+// the file to replace (`target`), opens a temporary file beside it (`tempPath`) and returns
+// its descriptor, or -1; writeFileBytes appends to it; finishFileWrite closes it and puts
+// it in place of `target`; abandonFileWrite closes and removes it, leaving `target` as it
+// was. Failures keep errno.
+int beginFileWrite(const char* path, std::string& target, std::string& tempPath);
+bool writeFileBytes(int fd, const uint8_t* data, size_t size);
+bool finishFileWrite(int fd, const char* tempPath, const char* target);
+void abandonFileWrite(int fd, const char* tempPath);
+// True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
+// digits at the end. One found later is what a write cut short left behind.
+bool isTemporaryFileName(const char* name);
+// How many whole-file writes were started since the program began; a shell whose files live
+// in a store it must flush (the browser's) watches it.
+uint32_t wholeFileWrites();
 
 // Bounded little-endian reader over a byte buffer: reads past the end fail and leave the
 // destination as it was.

@@ -14,6 +14,7 @@ inline constexpr int kMaxWorkOrders = 256;
 inline constexpr int kMaxComments = 32;
 inline constexpr int kMaxDirEntries = 255;
 inline constexpr int kDirNameSize = 32;
+inline constexpr int kDirFileNameSize = 256;  // the longest file name the host allows, and a NUL
 
 struct FileState {
     // Channel plan of the selected TV standard.
@@ -46,25 +47,25 @@ struct FileState {
     // Entry counts of the scanner menu's items; items 1, 2 and 4 hold channelCount.
     int32_t scanMenuItemCounts[6];
 
-    // Shared directory listing and the installed maps.
+    // Shared directory listing and the installed maps. The listing shows names cut to
+    // kDirNameSize - 1 bytes; dirFileNames keeps the whole name each entry stands for.
     int32_t dirCount;
     char dirList[kMaxDirEntries][kDirNameSize];
+    char dirFileNames[kMaxDirEntries][kDirFileNameSize];
     int32_t mapCount;
     char mapNames[kMaxDirEntries][kDirNameSize];
 
     // Start-up image: 5-bit red, green, blue per pixel, entry x * 320 + y (y upwards).
     uint8_t startupImage[kScreenPixels][3];
 
-    // Text and transfer buffers other subsystems fill.
+    // Text buffers other subsystems fill (the PC link keeps its own buffers).
     char workOrderItemText[kMaxWorkOrders][32];
     char levelText[kMaxChannels][16];
-    uint8_t linkReceiveBuffer[4096];
-    uint8_t linkReplyBuffer[4096];
 };
 
 // Tables precomputed at power-on for the map drawing.
 struct MathTables {
-    float sineTable[901];    // sin in 0.1 degree steps
-    float sqrtTable[70000];  // sqrt(i)
+    float sineTable[901];          // sin in 0.1 degree steps
+    float sqrtTable[70000];        // sqrt(i)
     int32_t atanTable[201 * 201];  // entry x * 201 + y: atan2(y, x) in 0.1 degree
 };

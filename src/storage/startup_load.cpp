@@ -4,9 +4,11 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
+#include "settings/settings_power_on.h"
+#include "storage/leftover_files.h"
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
+#include "workorders/demo_world.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ void setScreenState() {
     device.gpsFix = 1;
     device.demoMode = 1;
     device.linkState = 0;
+    device.scanner.scanMarker = 1;
+    device.scanner.scanView = 0;
+    device.scanner.scanMaxHold = 0;
+    settingsPowerOn();
 }
 
 }  // namespace
@@ -41,13 +47,13 @@ void buildMathTables() {
     for (int i = 0; i < 70000; ++i) t.sqrtTable[i] = static_cast<float>(std::sqrt(i));
     for (int x = 0; x <= 200; ++x) {
         for (int y = 0; y <= 200; ++y) {
-            t.atanTable[x * 201 + y] =
-                static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
+            t.atanTable[x * 201 + y] = static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
         }
     }
 }
 
 void startupLoad() {
+    removeLeftoverTemporaryFiles();
     readSettings();
     initPalette();
     loadStartupImage();
@@ -63,12 +69,12 @@ void startupLoad() {
     loadProfileList();
     checkSettingsRest();
     setScreenState();
+    initDemoWorld();
 }
 
 HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    dispatchKey(EventRedraw);
     return 31;
 }

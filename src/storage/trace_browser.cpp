@@ -31,11 +31,12 @@ const char* traceFolderPath(uint8_t folder) {
     return folder >= 1 && folder <= 3 ? kFolders[folder - 1] : "";
 }
 
-void showTrace(const char* name) {
-    char path[sizeof device.tracePath + kDirNameSize];
-    std::snprintf(path, sizeof path, "%s%s", device.tracePath, name);
+void showTrace(int32_t index) {
+    const FileState& files = device.files;
+    char path[sizeof device.tracePath + kDirFileNameSize];
+    std::snprintf(path, sizeof path, "%s%s", device.tracePath, files.dirFileNames[index]);
     readTraceBitmap(path);
-    drawNameBar(name);
+    drawNameBar(files.dirList[index]);
 }
 
 HandlerResult traceMenuKeys(KeyCode code) {
@@ -69,7 +70,7 @@ HandlerResult traceListKeys(KeyCode code) {
     }
     if (code == KeyOk && device.menuCursor < files.dirCount) {
         device.ModeScreen = 2;
-        showTrace(files.dirList[device.menuCursor]);
+        showTrace(device.menuCursor);
         return ResultNone;
     }
     moveCursorPaged(code, device.menuCursor, files.dirCount, kFilesPerPage);
@@ -87,13 +88,13 @@ HandlerResult traceViewKeys(KeyCode code) {
         case KeyUp:
             if (device.menuCursor > 0) {
                 --device.menuCursor;
-                showTrace(files.dirList[device.menuCursor]);
+                showTrace(device.menuCursor);
             }
             break;
         case KeyDown:
             if (device.menuCursor + 1 < files.dirCount) {
                 ++device.menuCursor;
-                showTrace(files.dirList[device.menuCursor]);
+                showTrace(device.menuCursor);
             }
             break;
         default:

@@ -5,7 +5,8 @@
 
 // The trace folder of traceFolder 1..3 ("trace/Leakage detector/" ...), or "" for others.
 const char* traceFolderPath(uint8_t folder);
-void showTrace(const char* name);
+// Shows listed trace `index`: the file it stands for, under a bar with its listed name.
+void showTrace(int32_t index);
 
 HandlerResult traceMenuKeys(KeyCode code);
 HandlerResult traceListKeys(KeyCode code);

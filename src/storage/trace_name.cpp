@@ -1,6 +1,7 @@
 // Trace file names: numbered and time-stamped when saved, newest first when listed.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "host/platform.h"
 #include "runtime/device_state.h"
@@ -61,10 +62,8 @@ void sortTraceNames(int32_t count) {
             if (numbers[j] > numbers[best]) best = j;  // the first of equal largest stays
         }
         if (best == i) continue;
-        char name[kDirNameSize];
-        std::memcpy(name, f.dirList[i], kDirNameSize);
-        std::memcpy(f.dirList[i], f.dirList[best], kDirNameSize);
-        std::memcpy(f.dirList[best], name, kDirNameSize);
+        std::swap(f.dirList[i], f.dirList[best]);
+        std::swap(f.dirFileNames[i], f.dirFileNames[best]);
         int32_t number = numbers[i];
         numbers[i] = numbers[best];
         numbers[best] = number;

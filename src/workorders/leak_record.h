@@ -12,7 +12,7 @@ struct LeakRecord {
     int32_t x;  // Mercator metres
     int32_t y;
     uint8_t reserved28[12];
-    uint8_t status;  // 0 "Open" .. 5 "Closed no leak"
+    uint8_t status;       // 0 "Open" .. 5 "Closed no leak"
     int32_t bandFreq[3];  // Hz, 0 = none
     int16_t bandLevel[3];
     int32_t bandValid[3];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ const std::string kPpmHeader = "P6\n240 320\n255\n";
 struct Outcome {
     int status = -1;  // exit status, or -1 when the program did not exit normally
     std::string errors;
+    long peakKiB = 0;  // the program's peak resident memory
 };
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
@@ -57,10 +59,13 @@ class HeadlessCliTest : public ::testing::Test {
         if (!HasFailure()) fs::remove_all(dir, ec);
     }
 
-    // Runs lumetra-headless with `args` in the scratch folder, stderr captured.
-    Outcome run(const std::vector<std::string>& args) {
+    // Runs lumetra-headless with `args` in the scratch folder, stderr captured; `launcher`
+    // (a program and its arguments) starts it when given.
+    Outcome run(const std::vector<std::string>& args,
+                const std::vector<std::string>& launcher = {}) {
         const fs::path errorsPath = dir / "stderr.txt";
-        std::vector<std::string> all = {LUMETRA_HEADLESS_PATH};
+        std::vector<std::string> all = launcher;
+        all.push_back(LUMETRA_HEADLESS_PATH);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
@@ -81,8 +86,10 @@ class HeadlessCliTest : public ::testing::Test {
             return result;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.peakKiB = usage.ru_maxrss;
         result.errors = readText(errorsPath);
         fs::remove(errorsPath);
         return result;
@@ -237,6 +244,67 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 2: unknown key 'KeyBogus'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A control character in a line: the whole line is faulty, nothing of it runs.
+TEST_F(HeadlessCliTest, ControlCharactersMakeTheLineFaulty) {
+    using namespace std::string_literals;
+    fs::create_directories(dir / "serv");
+    std::ofstream(dir / "serv" / "settings") << "as it was";
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"key KeyPower\nwait 1500\nshot serv/settings\0.png\n"s,
+         "nul.txt:3: control character 0x00 at column 19"},
+        {"shot before.ppm; key KeyOk\0junk\n"s, "nul.txt:1: control character 0x00 at column 27"},
+        {"shot before.ppm; # \x1b[2J\n", "nul.txt:1: control character 0x1B at column 20"},
+        {"shot before.ppm\rkey KeyOk\r\n", "nul.txt:1: control character 0x0D at column 16"},
+        {"shot before.ppm\x7f\n", "nul.txt:1: control character 0x7F at column 16"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "nul.txt", std::ios::binary) << c.script;
+        const Outcome r = run({"--script", "nul.txt"});
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.errors, c.message + "\n");
+        EXPECT_EQ(readText(dir / "serv" / "settings"), "as it was") << c.message;
+        EXPECT_FALSE(fs::exists(dir / "before.ppm")) << c.message;
+    }
+    // Tabs are blanks, and a carriage return may end a line.
+    std::ofstream(dir / "crlf.txt", std::ios::binary) << "wait\t10\r\nshot\tbefore.ppm\r\n";
+    const Outcome r = run({"--script", "crlf.txt"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "before.ppm"));
+}
+
+// A script is held one line at a time: 16 MiB of ";" runs in a few MiB.
+TEST_F(HeadlessCliTest, LongScriptRunsInBoundedMemory) {
+    std::ofstream(dir / "long.txt", std::ios::binary) << std::string(16 << 20, ';');
+    const Outcome r = run({"--script", "long.txt"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizers keep freed memory aside; only the release build's figure means much.
+    EXPECT_LT(r.peakKiB, 64 * 1024);
+#endif
+    std::ofstream(dir / "long.txt", std::ios::binary | std::ios::app) << ";\nshot after.ppm\n";
+    const Outcome tooLong = run({"--script", "long.txt"});
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_EQ(tooLong.errors, "long.txt:1: line longer than 16 MiB\n");
+    EXPECT_FALSE(fs::exists(dir / "after.ppm"));
+}
+
+TEST_F(HeadlessCliTest, OutOfMemoryEndsWithOneLineAndExitTwo) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -v 20000; exec \"$@\"",
+                                              "sh"};
+    ASSERT_EQ(run({"-e", "key KeyPower; wait 1500"}, limited).status, 0);
+    std::ofstream(dir / "long.txt", std::ios::binary) << std::string(16 << 20, ';');
+    const Outcome r = run({"--script", "long.txt"}, limited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, "lumetra-headless: out of memory\n");
+}
+
 // A bad option: exit 2 before anything runs.
 struct BadOption {
     const char* name;
@@ -308,6 +376,14 @@ TEST_F(HeadlessCliTest, ClickOnPowerKeyActsAsThePowerKey) {
     EXPECT_FALSE(allBlack(byKey));
     EXPECT_EQ(ppmPixels("by-click.ppm"), byKey);
     EXPECT_TRUE(allBlack(ppmPixels("missed.ppm")));
+}
+
+TEST_F(HeadlessCliTest, PowerOffInTheFirstSecondStaysBlack) {
+    const Outcome r =
+        run({"--clock", "2026-03-02T08:05:09Z", "-e",
+             "key KeyPower; wait 300; key KeyPower; key KeyF1; wait 800; shot off.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(allBlack(ppmPixels("off.ppm")));
 }
 
 TEST_F(HeadlessCliTest, ServeRunsTheSameTimersAsWait) {

@@ -105,6 +105,9 @@ const BadLine kBadLines[] = {
     {"shot png", "shot path must end in \".png\" or \".ppm\": 'png'"},
     {"shot \"unclosed.png", "unterminated quote"},
     {"key KeyOk; bogus", "unknown command 'bogus'"},
+    {"wait\v10", "control character 0x0B at column 5"},
+    {"key KeyOk; shot \"a\x01.png\"", "control character 0x01 at column 19"},
+    {"# \x1b[2J", "control character 0x1B at column 3"},
 };
 
 TEST(ScriptLine, ReportsWhatIsWrong) {

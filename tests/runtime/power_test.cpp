@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 #include "device_fixture.h"
 #include "runtime/device_state.h"
@@ -58,9 +61,9 @@ TEST_F(PowerTest, FirstPowerOnShowsTheStartupImageThenTheModeMenu) {
     onTimer(4);
     EXPECT_EQ(device.OperationMode, 0);
     EXPECT_EQ(device.menuCursor, 1);
-    EXPECT_EQ(shownPixel(1, 280), kInk);          // first row selected
+    EXPECT_EQ(shownPixel(1, 280), kInk);       // first row selected
     EXPECT_EQ(shownPixel(1, 260), 0xFBFBFBu);  // second row white
-    EXPECT_EQ(shownPixel(2, 15), 0xFBFBFBu);      // the Operation field of the bar is white
+    EXPECT_EQ(shownPixel(2, 15), 0xFBFBFBu);   // the Operation field of the bar is white
 }
 
 TEST_F(PowerTest, AutostartGoesStraightToTheGpsWait) {
@@ -124,6 +127,49 @@ TEST_F(PowerTest, YesSavesAgainShowsTheNoticeAndBlanksTheScreen) {
     EXPECT_EQ(device.deviceOn, 1);
     EXPECT_EQ(device.ScreenGroup, 0);
     EXPECT_EQ(device.menuCursor, 1);
+}
+
+// Timers that fall due after a power-off end themselves and touch neither screen nor state;
+// only the link poll (timer 1) goes on.
+TEST_F(PowerTest, TimersAfterPowerOffLeaveTheScreenBlackAndTheStateAsItWas) {
+    writeSettingsFile(0);
+    const auto switchOff = [this] {
+        hostKey(KeyPower);
+        hostKey(KeyF1);  // "Yes"
+        ASSERT_EQ(device.deviceOn, 0);
+    };
+    const auto expectUntouched = [this](std::initializer_list<int32_t> timers) {
+        std::vector<uint8_t> before(sizeof device);
+        std::memcpy(before.data(), &device, sizeof device);
+        const int presents = shell.presentCount;
+        shell.timerCalls.clear();
+        for (int32_t n : timers) {
+            onTimer(n);
+            EXPECT_FALSE(shell.running(n)) << "timer " << n;
+        }
+        onTimer(1);
+        EXPECT_TRUE(shell.running(1));
+        EXPECT_EQ(std::memcmp(before.data(), &device, sizeof device), 0);
+        EXPECT_EQ(shell.presentCount, presents);
+        EXPECT_TRUE(allBlack(shell.lastFrame));
+        for (const RecordingPlatform::TimerCall& call : shell.timerCalls) EXPECT_FALSE(call.start);
+    };
+
+    // Off within the first second: the start-up screen's timer is still pending.
+    hostKey(KeyPower);
+    ASSERT_TRUE(shell.running(4));
+    switchOff();
+    expectUntouched({4});
+
+    // Off on a measurement screen with its tick and the connection steps under way.
+    hostKey(KeyPower);
+    onTimer(4);
+    device.OperationMode = 1;
+    device.ModeScreen = 3;
+    device.gpsFix = 0;
+    for (int32_t n : {2, 5, 6, 7}) shell.startTimer(n, 1000);
+    switchOff();
+    expectUntouched({2, 5, 6, 7});
 }
 
 TEST_F(PowerTest, PowerOnFromAnEmptyFolderReachesTheModeMenu) {

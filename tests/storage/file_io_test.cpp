@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "support/device_fixture.h"
@@ -76,4 +78,29 @@ TEST_F(FileIoTest, WriterAndFixedOffsetsAreLittleEndian) {
     EXPECT_EQ(p[7], 1);
     EXPECT_EQ(getLe64(p), 0x0102030405060708ull);
     EXPECT_EQ(getLe32(p + 4), 0x01020304u);
+}
+
+TEST_F(FileIoTest, WriteFollowsLinksToTheirTarget) {
+    const uint8_t data[] = {4, 2};
+    fs::create_directories("a/b");
+    writeFile("a/b/real", {9});
+    // A chain: an absolute link to a relative one.
+    fs::create_symlink("b/real", "a/relative");
+    fs::create_symlink(fs::absolute("a/relative"), "absolute");
+    ASSERT_TRUE(writeFileWhole("absolute", data, sizeof data));
+    EXPECT_TRUE(fs::is_symlink("absolute"));
+    EXPECT_TRUE(fs::is_symlink("a/relative"));
+    EXPECT_EQ(readFile("a/b/real"), (std::vector<uint8_t>{4, 2}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("a/b"), fs::directory_iterator{}), 1);
+
+    // A link to a file not there yet creates the file; a loop of links is a failed write.
+    fs::create_symlink("a/b/new", "dangling");
+    ASSERT_TRUE(writeFileWhole("dangling", data, sizeof data));
+    EXPECT_TRUE(fs::is_symlink("dangling"));
+    EXPECT_EQ(readFile("a/b/new"), (std::vector<uint8_t>{4, 2}));
+    fs::create_symlink("loop2", "loop1");
+    fs::create_symlink("loop1", "loop2");
+    EXPECT_FALSE(writeFileWhole("loop1", data, sizeof data));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(fs::is_symlink("loop1"));
 }

@@ -124,3 +124,16 @@ TEST_F(SettingsFileTest, ReadOfADirectoryFails) {
     EXPECT_EQ(readSettings(), 0);
     EXPECT_EQ(device.settings.volume, 4);
 }
+
+TEST_F(SettingsFileTest, SavingThroughALinkKeepsTheLinkAndFillsItsTarget) {
+    writeFile("keep/settings.bin", std::vector<uint8_t>(kSettingsSize, 0));
+    fs::create_directories("serv");
+    fs::create_symlink("../keep/settings.bin", "serv/settings");
+    device.settings.volume = 3;
+    device.settings.traceCounter = 77;
+    ASSERT_EQ(writeSettings(), 1);
+    EXPECT_TRUE(fs::is_symlink("serv/settings"));
+    EXPECT_EQ(readFile("keep/settings.bin"), encodedRecord());
+    EXPECT_EQ(strayFiles("serv", "settings"), std::vector<std::string>{});
+    EXPECT_EQ(strayFiles("keep", "settings.bin"), std::vector<std::string>{});
+}

@@ -47,7 +47,7 @@ TEST_F(StartupLoadTest, EmptyFolderGivesDefaults) {
     EXPECT_EQ(device.display.backgroundIndexImage[12345], 1);
 }
 
-TEST_F(StartupLoadTest, ReloadRereadsSettingsWithoutRepairAndRedraws) {
+TEST_F(StartupLoadTest, ReloadRereadsSettingsWithoutRepairOrRedraw) {
     startupLoad();
     device.settings.ismCarrierKHz = 0;
     std::filesystem::create_directories("serv");
@@ -58,7 +58,7 @@ TEST_F(StartupLoadTest, ReloadRereadsSettingsWithoutRepairAndRedraws) {
     std::memset(device.display.framebuffer, 0, sizeof device.display.framebuffer);
     EXPECT_EQ(reloadDeviceFiles(), 31);
     EXPECT_EQ(device.settings.ismCarrierKHz, 0);  // no repair until the next power-on
-    EXPECT_NE(pixel(120, 100), 0u);               // the mode menu was drawn again
+    EXPECT_EQ(pixel(120, 100), 0u);               // the PC link asks for the redraw itself
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
@@ -31,12 +32,11 @@ protected:
     }
 
     // A trace of white with the pixel (5, 100) in colour n % 16.
-    void writeTrace(int n) {
+    void writeTrace(int n) { writeTrace(std::to_string(n) + ". 03.02.2026 06-05-09.bmp", n % 16); }
+    void writeTrace(const std::string& name, uint8_t colour) {
         std::memset(device.display.indexPlane, 1, sizeof device.display.indexPlane);
-        device.display.indexPlane[100 * 240 + 5] = static_cast<uint8_t>(n % 16);
-        const std::string name =
-            "trace/Spectrum scanner/" + std::to_string(n) + ". 03.02.2026 06-05-09.bmp";
-        ASSERT_EQ(writeTraceBitmap(name.c_str()), 1);
+        device.display.indexPlane[100 * 240 + 5] = colour;
+        ASSERT_EQ(writeTraceBitmap(("trace/Spectrum scanner/" + name).c_str()), 1);
     }
 
     void openScannerFolder() {
@@ -90,6 +90,27 @@ TEST_F(TraceBrowserTest, ViewerStepsThroughTheFolderAndStopsAtItsEnds) {
     EXPECT_EQ(device.menuCursor, 2);
     EXPECT_EQ(device.traceFolder, 0);
     EXPECT_EQ(device.fkeyMenuEnabled, 1);
+}
+
+TEST_F(TraceBrowserTest, NamesLongerThanTheListingOpenTheirOwnFiles) {
+    writeTrace("1000000. 03.02.2026 08-05-09.bmp", 3);  // 32 bytes
+    // Two names alike in their first 31 bytes.
+    writeTrace("2000000. 03.02.2026 08-05-09 ab-1.bmp", 5);
+    writeTrace("2000000. 03.02.2026 08-05-09 ab-2.bmp", 6);
+    openScannerFolder();
+    ASSERT_EQ(device.files.dirCount, 6);
+    EXPECT_STREQ(device.files.dirList[0], "2000000. 03.02.2026 08-05-09 ab");  // shown cut
+    EXPECT_STREQ(device.files.dirList[1], "2000000. 03.02.2026 08-05-09 ab");
+    EXPECT_STREQ(device.files.dirList[2], "1000000. 03.02.2026 08-05-09.bm");
+
+    dispatchKey(KeyOk);
+    std::vector<int> colours = {indexAt(5, 100)};
+    for (int i = 1; i < 6; ++i) {
+        dispatchKey(KeyDown);
+        colours.push_back(indexAt(5, 100));
+    }
+    ASSERT_TRUE(colours[0] == 5 || colours[0] == 6) << colours[0];
+    EXPECT_EQ(colours, (std::vector<int>{colours[0], 11 - colours[0], 3, 100 % 16, 10, 9}));
 }
 
 TEST_F(TraceBrowserTest, PagingKeysInTheFileList) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "display/display_state.h"
+#include "link/link_socket.h"
 
 void RecordingPlatform::present(const uint32_t* pixels) {
     lastFrame.assign(pixels, pixels + kScreenPixels);
@@ -34,6 +35,8 @@ void DeviceTest::SetUp() {
 }
 
 void DeviceTest::TearDown() {
+    // The record is reset for the next test; its sockets and transfer file are closed here.
+    stopLink();
     setPlatform(nullptr);
     std::filesystem::current_path(previousDir);
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "access_code.h"
 #include "bmp_file.h"
 #include "channel_plan.h"
 #include "face.h"
@@ -68,6 +69,12 @@ bool writeSettingsFile(const std::string& data, const std::string& store,
                            std::vector<uint8_t>(bytes, bytes + kSettingsSize));
 }
 
+bool writeAccessCode(const std::string& data, const std::string& store) {
+    std::vector<uint8_t> code;
+    return readAccessCode(data + "/access_code.txt", code) &&
+           writeOutputFile(store, "serv/access_code", code);
+}
+
 bool writeEmptyLists(const std::string& store) {
     const std::vector<uint8_t> noRecords(4, 0);  // an int32 count of zero
     for (const char* name : kEmptyLists) {
@@ -89,9 +96,10 @@ int main(int argc, char** argv) {
     std::string data = argv[1];
     std::string store = argv[2];
     ChannelPlan plans[kStandardCount];
-    bool ok =
-        writePlans(data, store, plans) && writeServers(data, store) && writeProfiles(data, store) &&
-        writeSettingsFile(data, store, plans) && writeEmptyLists(store) &&
-        writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo())) && writeFaceImages(store);
+    bool ok = writePlans(data, store, plans) && writeServers(data, store) &&
+              writeProfiles(data, store) && writeSettingsFile(data, store, plans) &&
+              writeAccessCode(data, store) && writeEmptyLists(store) &&
+              writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo())) &&
+              writeFaceImages(store);
     return ok ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frequency_rounding.h"
+#include "detector/band_frequencies.h"
 #include "text_source.h"
 
 namespace {

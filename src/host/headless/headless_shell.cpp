@@ -1,5 +1,7 @@
 #include "host/headless/headless_shell.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -8,8 +10,31 @@
 #include "display/display_state.h"
 #include "host/utc_clock.h"
 #include "host/key_table.h"
+#include "link/link_poll.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
+
+namespace {
+
+constexpr int64_t kLinkPollMs = 10;
+
+// Sleeps until `wake`, or until the PC link's socket becomes readable; true in that case.
+bool waitForLink(std::chrono::steady_clock::time_point wake) {
+    const int fd = linkPollFd();
+    if (fd < 0) {
+        std::this_thread::sleep_until(wake);
+        return false;
+    }
+    const auto left = wake - std::chrono::steady_clock::now();
+    const int64_t ns =
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+    const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                           static_cast<long>(ns % 1000000000)};
+    pollfd watch{fd, POLLIN, 0};
+    return ppoll(&watch, 1, &timeout, nullptr) > 0;
+}
+
+}  // namespace
 
 HeadlessShell::HeadlessShell(int64_t clockStartSeconds)
     : HeadlessShell(clockStartSeconds, Inputs{hostKey, onTimer}) {}
@@ -49,16 +74,25 @@ void HeadlessShell::wait(int64_t ms) {
 
 void HeadlessShell::serve(int64_t ms) {
     using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
     const Clock::time_point wallStart = Clock::now();
     const int64_t shellStart = timers_.now();
     const int64_t shellEnd = shellStart + ms;
     for (;;) {
-        // Sleep until the next expiry or the end, whichever comes first, then fire what is due.
-        // An expiry that ran long makes the following ones fire late, still in their order.
+        // Wait for the next expiry or the end, whichever comes first, and meanwhile for the
+        // PC link; while a PC is served the link is polled at least every 10 ms.
         const int64_t target = std::min(timers_.nextDue().value_or(shellEnd), shellEnd);
-        std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(target - shellStart));
-        timers_.advanceTo(target, inputs_.timer);
-        if (target >= shellEnd) break;
+        Clock::time_point wake = wallStart + milliseconds(target - shellStart);
+        const bool serving = device.linkState != 0;
+        if (serving) wake = std::min(wake, Clock::now() + milliseconds(kLinkPollMs));
+        if (waitForLink(wake) || serving) pollLink();
+        // Fire what is due by now. An expiry that ran long makes the following ones fire
+        // late, still in their order.
+        const auto elapsed =
+            std::chrono::duration_cast<milliseconds>(Clock::now() - wallStart).count();
+        const int64_t reached = std::min<int64_t>(shellStart + elapsed, shellEnd);
+        timers_.advanceTo(reached, inputs_.timer);
+        if (reached >= shellEnd) break;
     }
 }
 

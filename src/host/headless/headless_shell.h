@@ -35,7 +35,8 @@ class HeadlessShell final : public Platform {
     void click(int32_t x, int32_t y);
     // Moves virtual time on by `ms`, firing the timers that fall due; no real time passes.
     void wait(int64_t ms);
-    // Runs `ms` of real time, firing each timer when the wall clock reaches it.
+    // Runs `ms` of real time, firing each timer when the wall clock reaches it and serving
+    // the PC link as soon as its socket is readable (and every 10 ms while a PC is served).
     void serve(int64_t ms);
 
     // The last presented frame; before the first present, the framebuffer as it stands.

@@ -1,13 +1,19 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
-//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] (-e SCRIPT | --script FILE)...
+//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
+//                    [--link-port PORT] (-e SCRIPT | --script FILE)...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,27 +22,31 @@
 #include "host/headless/script_runner.h"
 #include "host/utc_clock.h"
 #include "host/platform.h"
+#include "link/link_protocol.h"
+#include "link/link_socket.h"
 
 namespace {
 
 constexpr int kExitFault = 2;
-// No sensible script comes near this; it keeps a stray device or huge file out of memory.
-constexpr size_t kLargestScriptBytes = 16 * 1024 * 1024;
 
 constexpr const char* kUsage =
     "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
-    "(-e SCRIPT | --script FILE)...\n"
+    "[--link-address IPV4] [--link-port PORT] (-e SCRIPT | --script FILE)...\n"
+    "  --link-address, --link-port  where the PC link listens from power-on\n"
+    "               (default 0.0.0.0 and 23130; port 0 takes any free port)\n"
     "script commands, one per line or separated by \";\":\n"
     "  key NAME     click the key NAME (Key0..Key9, KeySpace, KeyClear, KeyPower, KeyExit,\n"
     "               KeyOk, KeyLeft, KeyRight, KeyDown, KeyUp, KeyF1..KeyF4)\n"
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
-    "  serve MS     run MS milliseconds of real time\n"
+    "  serve MS     run MS milliseconds of real time, serving the PC link\n"
     "  shot PATH    write the screen to PATH (.png or .ppm)\n";
 
 struct Options {
     std::optional<std::string> dir;
     std::optional<int64_t> clockStart;
+    uint32_t linkAddress = INADDR_ANY;
+    uint16_t linkPort = kLinkPort;
     std::vector<ScriptSource> scripts;
 };
 
@@ -45,41 +55,36 @@ int optionFault(const std::string& what) {
     return kExitFault;
 }
 
-bool readScriptFile(const std::string& name, std::string& text, std::string& error) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a script file for reading as it runs; a folder is refused here.
+bool openScriptFile(const std::string& name, int& fd, std::string& error) {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (!ok) error = std::strerror(errno);
-    if (ok && S_ISDIR(info.st_mode)) {
-        ok = false;
+    if (fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
         error = std::strerror(EISDIR);
-    }
-    text.clear();
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ok = false;
-            error = std::strerror(errno);
-        } else if (got == 0) {
-            break;
-        } else if (text.size() + static_cast<size_t>(got) > kLargestScriptBytes) {
-            ok = false;
-            error = "larger than 16 MiB";
-        } else {
-            text.append(buffer, static_cast<size_t>(got));
-        }
+    } else {
+        return true;
     }
     close(fd);
-    return ok;
+    fd = -1;
+    return false;
 }
 
-// Reads the options; script files are read here, relative to the directory the shell was
+// Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
+[[noreturn]] void outOfMemory() {
+    static const char kLine[] = "lumetra-headless: out of memory\n";
+    if (write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
+        // Nothing more can be said.
+    }
+    _exit(kExitFault);
+}
+
+// Reads the options; script files are opened here, relative to the directory the shell was
 // started in. Returns the exit status to end with, or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -95,7 +100,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script") {
+        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script" &&
+            name != "--link-address" && name != "--link-port") {
             return optionFault("unknown option '" + arg + "'");
         }
         if (!value) {
@@ -111,14 +117,30 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                                    "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
             }
             options.clockStart = seconds;
+        } else if (name == "--link-address") {
+            in_addr address{};
+            if (inet_pton(AF_INET, value->c_str(), &address) != 1) {
+                return optionFault("bad --link-address '" + *value + "' (want an IPv4 address)");
+            }
+            options.linkAddress = ntohl(address.s_addr);
+        } else if (name == "--link-port") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long port = std::strtoul(value->c_str(), &end, 10);
+            if (value->empty() || *end != 0 || errno != 0 || port > 65535 ||
+                !std::isdigit(static_cast<unsigned char>((*value)[0]))) {
+                return optionFault("bad --link-port '" + *value + "' (want 0..65535)");
+            }
+            options.linkPort = static_cast<uint16_t>(port);
         } else if (name == "-e") {
             options.scripts.push_back({*value, ""});
         } else {
-            std::string text, error;
-            if (!readScriptFile(*value, text, error)) {
+            int fd = -1;
+            std::string error;
+            if (!openScriptFile(*value, fd, error)) {
                 return optionFault("cannot read script '" + *value + "': " + error);
             }
-            options.scripts.push_back({text, *value});
+            options.scripts.push_back({"", *value, fd});
         }
     }
     if (options.scripts.empty()) return optionFault("no script given (-e SCRIPT or --script FILE)");
@@ -128,6 +150,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     Options options;
     if (const std::optional<int> status = parseOptions(argc, argv, options)) return *status;
 
@@ -139,15 +162,16 @@ int main(int argc, char** argv) {
 
     HeadlessShell shell(options.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
+    chooseLinkAddress(options.linkAddress, options.linkPort);
     ScriptRunner runner(shell);
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
         std::string error;
-        if (!runner.run(script, error)) {
+        if (status == 0 && !runner.run(script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             status = kExitFault;
-            break;
         }
+        if (script.fd >= 0) close(script.fd);
     }
     setPlatform(nullptr);
     return status;

@@ -1,5 +1,7 @@
 #include "host/headless/script.h"
 
+#include <cstdio>
+
 #include "host/headless/image_writer.h"
 
 namespace {
@@ -9,22 +11,40 @@ constexpr int64_t kLargestNumber = 2147483647;
 using Words = std::vector<std::string>;
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-// Splits a line into commands of words. Outside quotes a blank ends a word, ";" ends a
-// command and "#" at the start of a word ends the line.
-bool splitLine(std::string_view line, std::vector<Words>& commands, std::string& error) {
-    commands.assign(1, Words{});
+// Bytes no script line holds: a NUL would cut a path short of the ending that was checked,
+// so a line with any control character but tab (or the carriage return of a CRLF ending)
+// is refused before any of it runs.
+bool checkLineBytes(std::string_view line, std::string& error) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t' || (c == '\r' && i + 1 == line.size())) continue;
+        if (c < 0x20 || c == 0x7F) {
+            char what[64];
+            std::snprintf(what, sizeof what, "control character 0x%02X at column %zu", c, i + 1);
+            error = what;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the words of the command at `pos` and moves `pos` past it. Outside quotes a blank
+// ends a word, ";" ends the command and "#" at the start of a word ends the line.
+bool splitCommand(std::string_view line, size_t& pos, Words& words, std::string& error) {
+    words.clear();
     std::string word;
     bool inWord = false;
     bool quoted = false;
     auto endWord = [&] {
-        if (inWord) commands.back().push_back(word);
+        if (inWord) words.push_back(word);
         word.clear();
         inWord = false;
     };
-    for (char c : line) {
+    while (pos < line.size()) {
+        const char c = line[pos++];
         if (quoted) {
             if (c == '"') {
                 quoted = false;
@@ -37,10 +57,9 @@ bool splitLine(std::string_view line, std::vector<Words>& commands, std::string&
         } else if (isBlank(c)) {
             endWord();
         } else if (c == ';') {
-            endWord();
-            commands.emplace_back();
-        } else if (c == '#' && !inWord) {
             break;
+        } else if (c == '#' && !inWord) {
+            pos = line.size();
         } else {
             word += c;
             inWord = true;
@@ -131,15 +150,28 @@ bool parseCommand(const Words& words, Command& command, std::string& error) {
 
 }  // namespace
 
-bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
-    commands.clear();
-    std::vector<Words> split;
-    if (!splitLine(line, split, error)) return false;
-    for (const Words& words : split) {
+bool forEachScriptCommand(std::string_view line,
+                          const std::function<bool(const Command&, std::string&)>& action,
+                          std::string& error) {
+    if (!checkLineBytes(line, error)) return false;
+    size_t pos = 0;
+    Words words;
+    while (pos < line.size()) {
+        if (!splitCommand(line, pos, words, error)) return false;
         if (words.empty()) continue;
         Command command;
-        if (!parseCommand(words, command, error)) return false;
-        commands.push_back(std::move(command));
+        if (!parseCommand(words, command, error) || !action(command, error)) return false;
     }
     return true;
+}
+
+bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
+    commands.clear();
+    return forEachScriptCommand(
+        line,
+        [&commands](const Command& command, std::string&) {
+            commands.push_back(command);
+            return true;
+        },
+        error);
 }

@@ -5,10 +5,12 @@
 //   wait MS      MS milliseconds of virtual time, firing the timers that fall due
 //   serve MS     MS milliseconds of real time, firing the timers on the wall clock
 //   shot PATH    the shown frame as PNG (PATH ends in ".png") or binary PPM (".ppm")
-// Numbers are decimal, 0..2147483647.
+// Numbers are decimal, 0..2147483647. A line holding a control character other than tab (a
+// carriage return may end it) is faulty as a whole.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,13 @@ struct Command {
     int64_t ms = 0;    // Wait, Serve
     std::string path;  // Shot
 };
+
+// Reads one script line command by command, handing each to `action` as soon as it is read;
+// a faulty command or an `action` returning false stops it. False on a fault, with `error`
+// saying what is wrong (an `action` sets it itself).
+bool forEachScriptCommand(std::string_view line,
+                          const std::function<bool(const Command&, std::string&)>& action,
+                          std::string& error);
 
 // Reads one script line into its commands (none for a blank or comment line). On a fault
 // returns false with `error` saying what is wrong; `commands` is then unspecified.

@@ -1,5 +1,6 @@
 // Runs scripts in one instrument, line by line: each line is read just before it runs, so
-// the lines before a faulty one have already run and none after it does.
+// the lines before a faulty one have already run and none after it does. Only one line is
+// held at a time, so a script file of any length runs in the memory of its longest line.
 #pragma once
 
 #include <string>
@@ -7,14 +8,20 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script.h"
 
+// Longest line a script file may hold.
+inline constexpr size_t kLargestScriptLineBytes = 16 * 1024 * 1024;
+
 struct ScriptSource {
+    // The text of an -e script.
     std::string text;
     // The file the script came from; empty for an -e script.
     std::string fileName;
+    // The script file, open for reading, read as it runs; -1 for an -e script.
+    int fd = -1;
 };
 
 class ScriptRunner {
-  public:
+public:
     explicit ScriptRunner(HeadlessShell& shell) : shell_(shell) {}
 
     // Runs every line of `source`. On the first fault stops and returns false with `error`
@@ -22,7 +29,10 @@ class ScriptRunner {
     // whose lines are counted on across all of them.
     bool run(const ScriptSource& source, std::string& error);
 
-  private:
+private:
+    // Checks the whole line first, so a faulty line runs none of its commands, then runs
+    // its commands one by one.
+    bool runLine(std::string_view line, std::string& error);
     bool runCommand(const Command& command, std::string& error);
 
     HeadlessShell& shell_;

@@ -32,6 +32,14 @@ int optionFault(const std::string& what) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The session bus library SDL opens keeps one allocation until the process ends; it is not
+// ours to free, so the leak checker of sanitizer builds is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     std::string dir;
     bool timing = false;

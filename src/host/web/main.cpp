@@ -1,0 +1,20 @@
+// The instrument in a web browser. The page mounts the persistent file store at /store,
+// seeds it from the packed default store on the first visit, and then calls main.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/platform.h"
+#include "host/web/web_shell.h"
+
+int main() {
+    static WebShell shell;
+    // The browser's file system starts with a mask that leaves new files unreadable.
+    umask(022);
+    if (chdir("/store") != 0) return 1;
+    setPlatform(&shell);
+    shell.open();
+    // The page stays alive after main returns; events and timers run the instrument.
+    emscripten_exit_with_live_runtime();
+    return 0;
+}

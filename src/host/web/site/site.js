@@ -1,0 +1,183 @@
+// The page around the instrument: the persistent file store, the face images, the screen
+// opening and the list of saved traces. The instrument itself runs in lumetra.wasm.
+"use strict";
+
+const STORE = "/store";          // persistent (the browser's IndexedDB)
+const FACTORY = "/factory";      // the packed default store
+const SEEDED = STORE + "/.lumetra-seeded";
+const TRACE_FOLDERS = ["Leakage detector", "Spectrum scanner", "Work orders"];
+
+const canvas = document.getElementById("face");
+const context = canvas.getContext("2d");
+const faceImages = {};
+
+function loadImage(name) {
+  return new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve(image);
+    image.onerror = () => resolve(null);  // a missing image leaves a plain face
+    image.src = "bmp/" + name + ".bmp";
+  });
+}
+
+function isDirectory(path) {
+  return FS.isDir(FS.stat(path).mode);
+}
+
+function copyTree(from, to) {
+  if (!FS.analyzePath(to).exists) FS.mkdir(to);
+  for (const name of FS.readdir(from)) {
+    if (name === "." || name === "..") continue;
+    const source = from + "/" + name;
+    const target = to + "/" + name;
+    if (isDirectory(source)) copyTree(source, target);
+    else FS.writeFile(target, FS.readFile(source));
+  }
+}
+
+function removeTree(path, keepRoot) {
+  for (const name of FS.readdir(path)) {
+    if (name === "." || name === "..") continue;
+    const child = path + "/" + name;
+    if (isDirectory(child)) removeTree(child, false);
+    else FS.unlink(child);
+  }
+  if (!keepRoot) FS.rmdir(path);
+}
+
+function seedStore() {
+  copyTree(FACTORY, STORE);
+  // The packed store keeps no empty folders; the trace folders start empty.
+  for (const path of ["/trace", ...TRACE_FOLDERS.map((f) => "/trace/" + f)]) {
+    if (!FS.analyzePath(STORE + path).exists) FS.mkdir(STORE + path);
+  }
+  FS.writeFile(SEEDED, "1");
+}
+
+let flushing = false;
+let flushAgain = false;
+
+// Writes the store to IndexedDB; a flush asked for during one runs once it has finished.
+function flushStore(done) {
+  if (flushing) {
+    flushAgain = true;
+    return;
+  }
+  flushing = true;
+  window.lumetraFlushPending = true;
+  FS.syncfs(false, () => {
+    flushing = false;
+    window.lumetraFlushes = (window.lumetraFlushes ?? 0) + 1;
+    refreshTraces();
+    if (flushAgain) {
+      flushAgain = false;
+      flushStore(done);
+    } else {
+      window.lumetraFlushPending = false;
+      if (done) done();
+    }
+  });
+}
+
+function refreshTraces() {
+  const list = document.getElementById("traces");
+  list.replaceChildren();
+  for (const folder of TRACE_FOLDERS) {
+    const heading = document.createElement("h3");
+    heading.textContent = folder;
+    list.appendChild(heading);
+    const path = STORE + "/trace/" + folder;
+    const names = FS.analyzePath(path).exists
+      ? FS.readdir(path).filter((n) => n.toLowerCase().endsWith(".bmp")).sort()
+      : [];
+    if (names.length === 0) {
+      const empty = document.createElement("p");
+      empty.className = "empty";
+      empty.textContent = "none saved";
+      list.appendChild(empty);
+      continue;
+    }
+    const ul = document.createElement("ul");
+    for (const name of names) {
+      const li = document.createElement("li");
+      const link = document.createElement("a");
+      const bytes = FS.readFile(path + "/" + name);
+      link.href = URL.createObjectURL(new Blob([bytes], { type: "image/bmp" }));
+      link.download = name;
+      link.textContent = name;
+      li.appendChild(link);
+      ul.appendChild(li);
+    }
+    list.appendChild(ul);
+  }
+}
+
+function drawPlainFace() {
+  context.fillStyle = "#1c1e21";
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.fillStyle = "#34383d";
+  context.beginPath();
+  context.roundRect(20, 10, canvas.width - 40, canvas.height - 20, 40);
+  context.fill();
+  context.fillStyle = "#000";
+  context.fillRect(175, 62, 260, 340);
+}
+
+var Module = {
+  noInitialRun: true,
+  canvas: canvas,
+  preRun: [
+    () => {
+      FS.mkdir(STORE);
+      FS.mount(IDBFS, {}, STORE);
+      Module.addRunDependency("lumetra-store");
+      FS.syncfs(true, () => Module.removeRunDependency("lumetra-store"));
+    },
+  ],
+  onRuntimeInitialized: async () => {
+    if (!FS.analyzePath(SEEDED).exists) {
+      seedStore();
+      await new Promise((resolve) => flushStore(resolve));
+    }
+    const names = ["lumetra"];
+    for (const key of Module.keyNames) names.push(key, key + "0");
+    const images = await Promise.all(names.map(loadImage));
+    names.forEach((name, i) => { faceImages[name] = images[i]; });
+    refreshTraces();
+    document.getElementById("status").textContent =
+      "Click the pictured keys; KeyPower switches the instrument on.";
+    Module.callMain([]);
+    window.lumetraReady = true;
+  },
+
+  keyNames: ["Key0", "Key1", "Key2", "Key3", "Key4", "Key5", "Key6", "Key7", "Key8", "Key9",
+    "KeySpace", "KeyClear", "KeyPower", "KeyExit", "KeyOk", "KeyLeft", "KeyRight", "KeyDown",
+    "KeyUp", "KeyF1", "KeyF2", "KeyF3", "KeyF4"],
+
+  // Called by the shell.
+  lumetraDrawFace: () => {
+    const face = faceImages["lumetra"];
+    if (face) context.drawImage(face, 0, -160);
+    else drawPlainFace();
+  },
+  lumetraDrawKey: (name, pressed, x, y) => {
+    const image = faceImages[pressed ? name : name + "0"];
+    if (image) context.drawImage(image, x, y);
+  },
+  lumetraDrawScreen: (pixels, width, height, left, top) => {
+    const bytes = HEAPU8.subarray(pixels, pixels + width * height * 4);
+    context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), left, top);
+  },
+  lumetraSetHandCursor: (on) => { canvas.style.cursor = on ? "pointer" : "default"; },
+  lumetraFlushStore: () => flushStore(),
+};
+
+document.getElementById("reset").addEventListener("click", () => {
+  if (!window.confirm("Replace every file of the instrument (settings, lists and saved traces) " +
+                      "with the factory files?")) {
+    return;
+  }
+  removeTree(STORE, true);
+  seedStore();
+  flushStore(() => window.location.reload());
+});

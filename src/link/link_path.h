@@ -1,0 +1,11 @@
+// Paths a PC names in a request, kept inside the instrument's file store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The path in a request payload, relative to the working directory with "/" or "\" between
+// its parts. False, with the request to be treated as naming a file that cannot be opened,
+// when the payload holds no terminating zero, the path is absolute, has a ".." part, or
+// leads (through symbolic links) out of the working directory.
+bool storePath(const uint8_t* payload, int32_t length, std::string& path);

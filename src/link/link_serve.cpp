@@ -1,0 +1,124 @@
+#include "link/link_serve.h"
+
+#include <cstring>
+
+#include "host/platform.h"
+#include "link/link_request.h"
+#include "link/link_socket.h"
+#include "link/link_transfer.h"
+#include "runtime/device_state.h"
+#include "runtime/events.h"
+
+namespace {
+
+// 163 continues the transfer of the command in linkState, if it is one that has a transfer.
+int32_t continueTransfer() {
+    switch (device.linkState) {
+        case LinkListDirectory:
+            return continueListing();
+        case LinkReadTrace:
+            return continueTraceRead();
+        case LinkWriteFile:
+            return continueFileWrite();
+        default:
+            return 0;
+    }
+}
+
+void sendHello() {
+    const uint8_t hello[4] = {LinkHello, 0, 0,
+                              device.commModule == 0 ? kLinkModuleGsm : kLinkModuleWifi};
+    sendReply(hello, sizeof hello);
+}
+
+[[maybe_unused]] void sendLevel(float level) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof level);
+    std::memcpy(&bits, &level, sizeof bits);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    sendReply(bytes, sizeof bytes);
+}
+
+}  // namespace
+
+int32_t serveCommand(LinkCommand command) {
+    if (command != LinkContinue) device.linkState = command;
+    int32_t result = 0;
+    switch (command) {
+        case LinkListDirectory:
+            result = listDirectoryCommand();
+            break;
+        case LinkContinue:
+            result = continueTransfer();
+            break;
+        case LinkReadTrace:
+            result = startTraceRead();
+            break;
+        case LinkDeleteFile:
+            result = deleteFileCommand();
+            break;
+        case LinkMakeDirectory:
+            result = makeDirectoryCommand();
+            break;
+        case LinkWriteFile:
+            result = startFileWrite();
+            break;
+        case LinkReadSmallFile:
+            result = readSmallFileCommand();
+            break;
+        case LinkReload:
+            result = reloadCommand();
+            break;
+        case LinkSetReferenceLevel:
+            result = setReferenceLevelCommand();
+            break;
+        default:
+            break;
+    }
+    presentFrame();
+    return result;
+}
+
+void serveRequest(LinkCommand command) {
+    LinkServiceState& link = device.link;
+    switch (command) {
+        case LinkHello:
+            sendHello();
+            break;
+        case LinkGoodbye:
+            endServing();
+            break;
+        default:
+            if (serveCommand(command) != 0) sendReply(link.replyBuffer, link.replyLength);
+            break;
+    }
+}
+
+void sendReply(const uint8_t* data, int32_t length) {
+    LinkServiceState& link = device.link;
+    if (length <= 0 || !link.connected) return;
+    const int32_t sent = sendBytes(data, length);
+    if (sent < 0) {
+        endServing();
+        return;
+    }
+    if (sent < length) {
+        link.pendingLength = length - sent;
+        link.pendingSent = 0;
+        std::memcpy(link.pendingBytes, data + sent, static_cast<size_t>(link.pendingLength));
+    }
+}
+
+void endServing() {
+    LinkServiceState& link = device.link;
+    device.linkState = 0;
+    closeConnection();
+    dropPartialRequest();
+    link.pendingLength = 0;
+    link.pendingSent = 0;
+    // A transfer that has not finished cannot go on in another connection.
+    closeTransfer();
+    // Timer 1 stopped while the connection was served; the poll for the next one resumes.
+    platform().startTimer(1, 100);
+}

@@ -1,0 +1,109 @@
+// Listener and connection on POSIX sockets. Everything is non-blocking: the shell decides
+// when to look again, so nothing here ever waits.
+#include "link/link_socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "link/link_protocol.h"
+#include "link/link_transfer.h"
+#include "runtime/device_state.h"
+
+void chooseLinkAddress(uint32_t address, uint16_t port) {
+    LinkServiceState& link = device.link;
+    link.addressChosen = 1;
+    link.listenAddress = address;
+    link.listenPort = port;
+}
+
+void startListener() {
+    LinkServiceState& link = device.link;
+    if (link.listening) return;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A restarted instrument must not wait for the old connections' time-out to listen again.
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(link.addressChosen ? link.listenAddress : INADDR_ANY);
+    where.sin_port = htons(link.addressChosen ? link.listenPort : kLinkPort);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
+        listen(fd, 1) != 0) {
+        close(fd);
+        return;
+    }
+    link.listenSocket = fd;
+    link.listening = 1;
+}
+
+uint16_t linkPort() {
+    const LinkServiceState& link = device.link;
+    if (!link.listening) return 0;
+    sockaddr_in where{};
+    socklen_t size = sizeof where;
+    if (getsockname(link.listenSocket, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
+    return ntohs(where.sin_port);
+}
+
+void stopLink() {
+    LinkServiceState& link = device.link;
+    closeConnection();
+    closeTransfer();
+    if (link.listening) close(link.listenSocket);
+    link.listening = 0;
+}
+
+bool acceptConnection() {
+    LinkServiceState& link = device.link;
+    if (!link.listening || link.connected) return false;
+    const int fd = accept4(link.listenSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return false;
+    // Every request waits for its reply: small replies must leave at once.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    link.connectionSocket = fd;
+    link.connected = 1;
+    return true;
+}
+
+void closeConnection() {
+    LinkServiceState& link = device.link;
+    if (link.connected) close(link.connectionSocket);
+    link.connected = 0;
+}
+
+int32_t receiveBytes(uint8_t* into, int32_t want) {
+    const LinkServiceState& link = device.link;
+    if (!link.connected) return -1;
+    for (;;) {
+        const ssize_t got = recv(link.connectionSocket, into, static_cast<size_t>(want), 0);
+        if (got > 0) return static_cast<int32_t>(got);
+        if (got == 0) return -1;
+        if (errno == EINTR) continue;
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    }
+}
+
+int32_t sendBytes(const uint8_t* data, int32_t length) {
+    const LinkServiceState& link = device.link;
+    if (!link.connected) return -1;
+    int32_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = send(link.connectionSocket, data + sent,
+                               static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<int32_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        return -1;
+    }
+    return sent;
+}

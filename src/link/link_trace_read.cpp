@@ -1,0 +1,70 @@
+// Reading a trace bitmap in blocks: 164 sends the first, each 163 the next, nine blocks of
+// 4096 bytes and one of 1654, the size of a trace (38518 bytes) whatever the file holds.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "link/link_path.h"
+#include "link/link_transfer.h"
+#include "runtime/device_state.h"
+#include "storage/trace_file.h"
+
+namespace {
+
+constexpr int32_t kTraceSize = static_cast<int32_t>(kTraceFileSize);
+
+// Reads up to `want` bytes; what the file does not hold is sent as zeros.
+void readBlock(int fd, uint8_t* into, int32_t want) {
+    int32_t got = 0;
+    while (got < want) {
+        const ssize_t n = read(fd, into + got, static_cast<size_t>(want - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<int32_t>(n);
+    }
+    std::memset(into + got, 0, static_cast<size_t>(want - got));
+}
+
+int32_t nextBlock() {
+    LinkServiceState& link = device.link;
+    int32_t size = kTraceSize - link.transferTotal;
+    if (size > kLinkBlockSize) size = kLinkBlockSize;
+    readBlock(link.transferFile, link.replyBuffer, size);
+    link.transferTotal += size;
+    link.replyLength = size;
+    if (link.transferTotal >= kTraceSize) closeTransfer();
+    return 1;
+}
+
+}  // namespace
+
+int32_t startTraceRead() {
+    LinkServiceState& link = device.link;
+    closeTransfer();
+    link.transferTotal = 0;
+    std::string path;
+    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return 0;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    link.transferFile = fd;
+    link.transferOpen = TransferRead;
+    return nextBlock();
+}
+
+int32_t continueTraceRead() {
+    LinkServiceState& link = device.link;
+    if (link.transferOpen == TransferRead) return nextBlock();
+    if (link.transferTotal < kTraceSize) return 0;  // the file never opened
+    // Past the last block: the block size is 0, an empty reply.
+    link.replyLength = 0;
+    return 1;
+}

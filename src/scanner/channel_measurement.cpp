@@ -1,0 +1,23 @@
+// A PC measures one channel at a time: it puts the instrument into the scanner's start
+// state once, then names channels. Every measurement runs a fresh receiver step first, so
+// two measurements of the same channel differ by the receiver's noise.
+#include "scanner/channel_measurement.h"
+
+#include "detector/calibration.h"
+#include "runtime/device_state.h"
+#include "scanner/scanner_levels.h"
+#include "workorders/simulation.h"
+
+void enterScannerState() {
+    device.OperationMode = 2;
+    device.ModeScreen = 0;
+    computeCalibration();
+}
+
+float measureChannel(uint8_t channel) {
+    device.scanner.scanMarker = channel;
+    simulationStep();
+    const float level = channelLevel(channel);
+    if (channel < kMaxChannels) device.scanner.level[channel] = level;
+    return level;
+}

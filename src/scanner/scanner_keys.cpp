@@ -1,0 +1,149 @@
+// Keys and events of the scanner's views. While the save question is open (the index plane
+// is frozen) only its two answers count; the tick is ignored too, so the levels stand still
+// and the frozen picture is what gets saved.
+#include "display/widgets.h"
+#include "menus/mode_menu.h"
+#include "runtime/device_state.h"
+#include "scanner/scanner.h"
+#include "scanner/scanner_levels.h"
+#include "scanner/scanner_menu.h"
+#include "scanner/scanner_screens.h"
+#include "storage/trace_file.h"
+
+namespace {
+
+constexpr const char* kTraceFolder = "trace/Spectrum scanner/";
+constexpr int kListPage = 17;
+
+bool saveQuestionOpen() {
+    return device.display.indexPlaneFrozen == 1;
+}
+
+HandlerResult saveQuestionKeys(KeyCode code) {
+    if (code == KeyF1) {
+        drawScannerView();
+        device.display.indexPlaneFrozen = 0;
+        saveTrace(kTraceFolder);
+    } else if (code == KeyF4) {
+        device.display.indexPlaneFrozen = 0;
+        drawScannerView();
+    }
+    return ResultNone;
+}
+
+bool isUpdate(KeyCode code) {
+    return code == EventTick || code == EventLevelRefresh;
+}
+
+void moveMarker(int step) {
+    const SettingsBlock& s = device.settings;
+    uint8_t& m = device.scanner.scanMarker;
+    if (step > 0 && m != s.scanMaxChannel) ++m;
+    if (step < 0 && m != s.scanMinChannel) --m;
+}
+
+void toggleMaxHold() {
+    ScannerState& s = device.scanner;
+    if (s.scanMaxHold == 1) {
+        s.scanMaxHold = 0;
+        return;
+    }
+    // Max hold starts from what is measured now, never from maxima of an earlier run.
+    resetMaxHold();
+    mergeMaxHold();
+    s.scanMaxHold = 1;
+}
+
+}  // namespace
+
+void scannerUpdate(KeyCode code) {
+    ScannerState& s = device.scanner;
+    measureLevels();
+    if (s.scanMaxHold == 1) mergeMaxHold();
+    if (code == EventTick) s.scanThreshold = spanMinimum(shownLevels()) + 10.0;
+    if (s.scanView == 1) formatLevelTexts();
+    drawScannerView();
+}
+
+HandlerResult scannerStartKeys(KeyCode code) {
+    if (code != EventModeSecond) return ResultNone;
+    device.menuCursor = 4;
+    device.scanner.scanView = 0;
+    device.ModeScreen = 3;
+    measureLevels();
+    drawGraphScreen();
+    return ResultNone;
+}
+
+HandlerResult graphViewKeys(KeyCode code) {
+    if (saveQuestionOpen()) return saveQuestionKeys(code);
+    if (isUpdate(code)) {
+        scannerUpdate(code);
+        return ResultNone;
+    }
+    if (device.menuCursor == 4 && (code == KeyRight || code == KeyLeft)) {
+        moveMarker(code == KeyRight ? 1 : -1);
+        drawMarker(true);
+        return ResultNone;
+    }
+    if (code == KeyOk) {
+        device.dropDownOpen = device.dropDownOpen == 1 ? 0 : 1;
+    } else if (device.dropDownOpen == 1) {
+        editMenuValue(code);
+    } else if (code == KeyExit) {
+        return leaveMode();
+    } else if (code == KeyF1) {
+        device.scanner.scanView = 1;
+        formatLevelTexts();
+        drawListScreen();
+        return ResultNone;
+    } else if (code == KeyF3) {
+        toggleMaxHold();
+    } else if (code == KeyF4) {
+        askSaveTrace();
+        return ResultNone;
+    } else {
+        moveCursor(code, device.menuCursor, 4);
+    }
+    drawGraphScreen();
+    return ResultNone;
+}
+
+HandlerResult listViewKeys(KeyCode code) {
+    if (saveQuestionOpen()) return saveQuestionKeys(code);
+    if (isUpdate(code)) {
+        scannerUpdate(code);
+        return ResultNone;
+    }
+    const SettingsBlock& s = device.settings;
+    uint8_t& m = device.scanner.scanMarker;
+    switch (code) {
+        case KeyDown:
+            moveMarker(1);
+            break;
+        case KeyUp:
+            moveMarker(-1);
+            break;
+        case KeyF2:
+            m = m - kListPage > s.scanMinChannel ? static_cast<uint8_t>(m - kListPage)
+                                                 : s.scanMinChannel;
+            break;
+        case KeyF3:
+            m = m + kListPage < s.scanMaxChannel ? static_cast<uint8_t>(m + kListPage)
+                                                 : s.scanMaxChannel;
+            break;
+        case KeyF1:
+            device.scanner.scanView = 0;
+            drawGraphScreen();
+            return ResultNone;
+        case KeyF4:
+            askSaveTrace();
+            return ResultNone;
+        case KeyExit:
+            return leaveMode();
+        default:
+            break;
+    }
+    drawListScreen();
+    return ResultNone;
+}

@@ -1,0 +1,16 @@
+// The once-a-second receiver simulation and the simulated work-order download.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kSimulatedPeakSample = 2050;  // 205 us
+
+// One second of receiver data for the current mode: the detector's traces and peak pairs
+// (mode 1), the scanner's channel powers (mode 2) or the work order's track (mode 3).
+void simulationStep();
+
+// The hub server's answer to a download: its five leaks and the 21 comment texts.
+void simulateDownload();
+
+// Gain of the simulated carriers for a reference-level index (0..3).
+double simulatedCarrierGain(int refLevel);

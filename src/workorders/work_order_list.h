@@ -1,0 +1,11 @@
+// The work-order list: taking a download into it, its item texts, and the report of it.
+#pragma once
+
+// Turns the download buffer into the work-order list: every record matched to its band
+// channels, "Open" (or "Closed no leak" where the server marks status 4), no comment.
+void takeDownload();
+// "n." and the strongest band's field strength of every work order, right-aligned.
+void buildWorkOrderTexts();
+// Fills the report: in the detector the work order being closed, which moves to the sent
+// leaks; in every other mode all work orders.
+void buildReport();

@@ -1,0 +1,285 @@
+// The link's commands and their reply bytes, against a real TCP peer on loopback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "link/link_protocol.h"
+#include "link_peer.h"
+#include "runtime/device_state.h"
+#include "runtime/events.h"
+#include "storage/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kTrace = 38518;
+
+Bytes pattern(size_t size, uint32_t seed) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        b[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    return b;
+}
+
+Bytes part(const Bytes& b, size_t from, size_t count) {
+    return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + count));
+}
+
+using LinkCommandsTest = LinkTest;
+
+TEST_F(LinkCommandsTest, HelloNamesTheModuleAndIgnoresItsLengthBytes) {
+    Peer pc(port);
+    EXPECT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    device.commModule = 1;
+    EXPECT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 4}));
+    device.commModule = 0;
+    // Length bytes of 5 carry no payload: the next four bytes are a request of their own.
+    EXPECT_EQ(pc.exchange({160, 0, 0, 5, 160, 0, 0, 0}, 8), (Bytes{160, 0, 0, 2, 160, 0, 0, 2}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.linkState, 160);  // hello is not a served command
+}
+
+TEST_F(LinkCommandsTest, ListingOf200FilesComesIn127And73NamesThenAnEmptyLength) {
+    std::set<std::string> made;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".bmp";
+        writeFile("trace/many/" + name, {1});
+        made.insert(name);
+    }
+    Peer pc(port);
+    const Bytes first = pc.exchange(pathRequest(LinkListDirectory, "trace/many/"), 4069);
+    ASSERT_EQ(first.size(), 4069u);
+    EXPECT_EQ(part(first, 0, 5), (Bytes{0, 200, 1, 0x0F, 0xE0}));  // 200 files, L = 4064
+    EXPECT_EQ(device.linkState, 162);
+    const Bytes second = pc.exchange(request(LinkContinue), 2 + 2336);
+    ASSERT_EQ(second.size(), 2338u);
+    EXPECT_EQ(part(second, 0, 2), (Bytes{0x09, 0x20}));  // L = 2336
+    EXPECT_EQ(device.linkState, 162);                    // 163 leaves the state
+    EXPECT_EQ(pc.exchange(request(LinkContinue), 2), (Bytes{0, 0}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+
+    std::set<std::string> listed;
+    auto collect = [&](const Bytes& reply, size_t from) {
+        for (size_t at = from; at + 32 <= reply.size(); at += 32) {
+            EXPECT_EQ(reply[at + 31], 0);
+            listed.insert(reinterpret_cast<const char*>(reply.data() + at));
+        }
+    };
+    collect(first, 5);
+    collect(second, 2);
+    EXPECT_EQ(listed, made);
+}
+
+TEST_F(LinkCommandsTest, ListingTellsFilesFromSubdirectoriesAndAMissingFolderFromNone) {
+    fs::create_directories("trace/Leakage detector");
+    Peer pc(port);
+    const Bytes folders = pc.exchange(pathRequest(LinkListDirectory, "trace/"), 5 + 32);
+    ASSERT_EQ(folders.size(), 37u);
+    EXPECT_EQ(part(folders, 0, 5), (Bytes{0, 1, 0, 0, 32}));  // kind 0: subdirectories
+    EXPECT_STREQ(reinterpret_cast<const char*>(folders.data() + 5), "Leakage detector");
+    EXPECT_EQ(pc.exchange(pathRequest(LinkListDirectory, "nowhere/"), 5), (Bytes{0, 0, 1, 0, 0}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, TraceReadTakesTenBlocksAndAnEleventhContinueSendsNothing) {
+    const Bytes trace = pattern(kTrace, 7);
+    writeFile("trace/Spectrum scanner/1. trace.bmp", trace);
+    Peer pc(port);
+    Bytes got =
+        pc.exchange(pathRequest(LinkReadTrace, "trace\\Spectrum scanner\\1. trace.bmp"), 4096);
+    ASSERT_EQ(got.size(), 4096u);
+    for (int block = 1; block < 9; ++block) {
+        const Bytes next = pc.exchange(request(LinkContinue), 4096);
+        ASSERT_EQ(next.size(), 4096u) << block;
+        got.insert(got.end(), next.begin(), next.end());
+    }
+    const Bytes last = pc.exchange(request(LinkContinue), 1654);
+    ASSERT_EQ(last.size(), 1654u);
+    got.insert(got.end(), last.begin(), last.end());
+    EXPECT_EQ(got, trace);
+    pc.send(request(LinkContinue));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.link.transferOpen, 0);  // closed after the last block
+}
+
+TEST_F(LinkCommandsTest, TraceReadOfAShortFileSendsZerosPastItsEndAndAMissingFileNothing) {
+    const Bytes shortFile = pattern(5000, 3);
+    writeFile("trace/short.bmp", shortFile);
+    Peer pc(port);
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadTrace, "trace/short.bmp"), 4096),
+              part(shortFile, 0, 4096));
+    Bytes expected = part(shortFile, 4096, 904);
+    expected.resize(4096, 0);
+    EXPECT_EQ(pc.exchange(request(LinkContinue), 4096), expected);
+    EXPECT_EQ(pc.exchange(request(LinkContinue), 4096), Bytes(4096, 0));
+
+    pc.send(pathRequest(LinkReadTrace, "trace/missing.bmp"));
+    pc.send(request(LinkContinue));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, TwoBlockWriteAnswersEachSumAndReplacesTheFileAtTheLastBlock) {
+    writeFile("serv/list_targets", {9, 9, 9});
+    const Bytes data = pattern(1000, 11);
+    Peer pc(port);
+    EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, "serv/list_targets"), 4),
+              sumReply(167, pathBytes("serv/list_targets")));
+    EXPECT_EQ(readFile("serv/list_targets"), (Bytes{9, 9, 9}));  // whole, not truncated
+    EXPECT_EQ(pc.exchange(request(LinkContinue, data, 1), 4), sumReply(163, data));
+    EXPECT_EQ(readFile("serv/list_targets"), data);
+    EXPECT_EQ(device.link.transferOpen, 0);
+    // The folder holds no temporary file afterwards.
+    EXPECT_EQ(std::distance(fs::directory_iterator("serv"), fs::directory_iterator{}), 1);
+    // A further block finds no open file: no reply.
+    pc.send(request(LinkContinue, data, 1));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, WriteTakesPayloadsUpTo65535BytesAndAWriteEndingAtOnceLeavesAnEmptyFile) {
+    const Bytes big = pattern(65535, 5);
+    const Bytes small = pattern(10, 6);
+    fs::create_directories("trace");
+    Peer pc(port);
+    EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, "trace/big.bin"), 4),
+              sumReply(167, pathBytes("trace/big.bin")));
+    EXPECT_EQ(pc.exchange(request(LinkContinue, big, 0), 4), sumReply(163, big));
+    EXPECT_EQ(pc.exchange(request(LinkContinue, small, 1), 4), sumReply(163, small));
+    Bytes whole = big;
+    whole.insert(whole.end(), small.begin(), small.end());
+    EXPECT_EQ(readFile("trace/big.bin"), whole);
+
+    EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, "trace/empty.bin", 1), 4),
+              sumReply(167, pathBytes("trace/empty.bin")));
+    EXPECT_TRUE(fs::exists("trace/empty.bin"));
+    EXPECT_EQ(fs::file_size("trace/empty.bin"), 0u);
+    // A file that cannot be created, in a folder that does not exist: no reply.
+    pc.send(pathRequest(LinkWriteFile, "nowhere/x.bin"));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, SmallFileReadSendsSizeAndBytesUpTo4094) {
+    const Bytes content = pattern(4094, 8);
+    writeFile("serv/list_servers", content);
+    writeFile("serv/too_big", pattern(4095, 9));
+    writeFile("serv/empty", {});
+    Peer pc(port);
+    Bytes expected = {0x0F, 0xFE};
+    expected.insert(expected.end(), content.begin(), content.end());
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "serv/list_servers"), 4096), expected);
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "serv/empty"), 2), (Bytes{0, 0}));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "serv/missing"), 2), (Bytes{0, 0}));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "serv"), 2), (Bytes{0, 0}));
+    pc.send(pathRequest(LinkReadSmallFile, "serv/too_big"));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, DeleteAndMakeDirectoryReplyTheSameWhetherOrNotTheyWorked) {
+    writeFile("trace/old.bmp", {1, 2});
+    Peer pc(port);
+    const Bytes removed = pc.exchange(pathRequest(LinkDeleteFile, "trace/old.bmp"), 4);
+    EXPECT_EQ(removed, (Bytes{165, 0, 0, 14}));
+    EXPECT_FALSE(fs::exists("trace/old.bmp"));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkDeleteFile, "trace/old.bmp"), 4), removed);
+    // Only files are deleted.
+    EXPECT_EQ(pc.exchange(pathRequest(LinkDeleteFile, "trace"), 4), (Bytes{165, 0, 0, 6}));
+    EXPECT_TRUE(fs::is_directory("trace"));
+
+    const Bytes made = sumReply(166, pathBytes("trace/new"));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkMakeDirectory, "trace/new"), 4), made);
+    EXPECT_TRUE(fs::is_directory("trace/new"));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkMakeDirectory, "trace/new"), 4), made);
+    EXPECT_EQ(pc.exchange(pathRequest(LinkMakeDirectory, "no/such/parent"), 4),
+              sumReply(166, pathBytes("no/such/parent")));
+}
+
+TEST_F(LinkCommandsTest, ReloadRereadsTheFilesRedrawsAndRepeatsThePreviousReply) {
+    fs::create_directories("serv");
+    ASSERT_EQ(writeSettings(), 1);
+    hostKey(KeyPower);
+    onTimer(4);  // the mode menu
+    Peer pc(port);
+    // Before any reply since power-on, the repeat is empty.
+    pc.send(request(LinkReload));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+
+    writeFile("trace/x", {1});
+    const Bytes deleted = pc.exchange(pathRequest(LinkDeleteFile, "trace/x"), 4);
+    device.settings.volume = 77;  // the file says otherwise
+    device.display.framebuffer[1000] = 0x123456;
+    const int presents = shell.presentCount;
+    EXPECT_EQ(pc.exchange(request(LinkReload), 4), deleted);
+    EXPECT_NE(device.settings.volume, 77);
+    EXPECT_NE(device.display.framebuffer[1000], 0x123456u);  // the mode menu drawn again
+    EXPECT_GT(shell.presentCount, presents);
+    EXPECT_EQ(device.linkState, 170);
+    // Hello does not touch the reply that reload repeats.
+    EXPECT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    EXPECT_EQ(pc.exchange(request(LinkReload), 4), deleted);
+}
+
+TEST_F(LinkCommandsTest, ReloadWhileSwitchedOffKeepsTheScreenDark) {
+    Peer pc(port);
+    device.display.framebuffer[1000] = 0;
+    pc.send(request(LinkReload));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.display.framebuffer[1000], 0u);
+}
+
+TEST_F(LinkCommandsTest, ReferenceLevelIsSetWithoutAReply) {
+    Peer pc(port);
+    pc.send(request(LinkSetReferenceLevel, {2}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.settings.scanRefLevel, 2);
+    EXPECT_EQ(device.linkState, 173);
+}
+
+TEST_F(LinkCommandsTest, UnknownCommandsAndGarbageEndTheRequestAfterItsHeader) {
+    Peer pc(port);
+    // 168 is not a command; its length bytes announce 4 bytes that arrive as a request.
+    pc.send({168, 0, 0, 4, 160, 0, 0, 0});
+    EXPECT_EQ(pc.take(4), (Bytes{160, 0, 0, 2}));
+    // Bytes below 160 never start a request.
+    Bytes garbage = pattern(4000, 1);
+    for (uint8_t& b : garbage) b = static_cast<uint8_t>(b % 160);
+    pc.send(garbage);
+    pc.send({0, 1, 2, 3, 174, 9, 9, 9, 255, 255, 255, 255});
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.linkState, 160);
+}
+
+TEST_F(LinkCommandsTest, ContinueWithoutATransferCommandDoesNothing) {
+    Peer pc(port);
+    pc.send(request(LinkContinue, {1, 2, 3}, 1));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    // A served command without a transfer in between ends the listing's continuation.
+    for (int i = 0; i < 130; ++i) writeFile("trace/f" + std::to_string(i), {});
+    ASSERT_EQ(pc.exchange(pathRequest(LinkListDirectory, "trace/"), 4069).size(), 4069u);
+    ASSERT_EQ(pc.exchange(pathRequest(LinkMakeDirectory, "trace/d"), 4).size(), 4u);
+    pc.send(request(LinkContinue));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+TEST_F(LinkCommandsTest, RequestsSentTogetherAreAnsweredInOrder) {
+    writeFile("serv/a", {1, 2, 3});
+    Peer pc(port);
+    Bytes burst;
+    for (int i = 0; i < 100; ++i) {
+        const Bytes r = i % 2 ? request(LinkHello) : pathRequest(LinkReadSmallFile, "serv/a");
+        burst.insert(burst.end(), r.begin(), r.end());
+    }
+    const Bytes got = pc.exchange(burst, 50 * 4 + 50 * 5);
+    ASSERT_EQ(got.size(), 450u);
+    for (size_t at = 0, i = 0; i < 100; ++i) {
+        const Bytes expected = i % 2 ? Bytes{160, 0, 0, 2} : Bytes{0, 3, 1, 2, 3};
+        EXPECT_EQ(part(got, at, expected.size()), expected) << i;
+        at += expected.size();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The instrument in a real headless browser: the page loads, KeyPower shows the start-up
+// screen and then the mode menu, KeyF2 the Trace menu, and a brightness set before a shut-down
+// with "Yes" is still there after the page is reloaded. Every expected screen is the headless
+// shell's frame for the same keys, compared pixel for pixel.
+//   node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join } from "node:path";
+import puppeteer from "puppeteer-core";
+import { serveSite } from "../../tools/web/serve.mjs";
+
+const [siteDir, headless, filestore] = process.argv.slice(2);
+if (!filestore) {
+  console.error("usage: node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE");
+  process.exit(2);
+}
+
+const SCREEN = { left: 185, top: 72, width: 240, height: 320 };
+const KEYS = { KeyPower: [125, 687], KeyF1: [191, 463], KeyF2: [267, 463], KeyF4: [417, 463],
+  KeyLeft: [195, 593] };
+let passed = 0;
+const scratch = mkdtempSync(join(tmpdir(), "lumetra-web-"));
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// The headless shell's frames for a script, read from binary PPM shots.
+function referenceFrames(script, names) {
+  const store = join(scratch, "store-" + names.join("-"));
+  cpSync(filestore, store, { recursive: true });
+  execFileSync(headless, ["--dir", store, "-e", script]);
+  const frames = {};
+  for (const name of names) {
+    const ppm = readFileSync(join(store, name + ".ppm"));
+    const header = ppm.subarray(0, 15).toString("latin1");
+    if (!header.startsWith("P6\n240 320\n255\n")) fail(`unexpected shot header in ${name}`);
+    frames[name] = ppm.subarray(15);
+  }
+  return frames;
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      try {
+        execFileSync("test", ["-x", join(dir, name)]);
+        return join(dir, name);
+      } catch {}
+    }
+  }
+  fail("no chromium on PATH");
+}
+
+async function screenPixels(page) {
+  return page.evaluate(({ left, top, width, height }) => {
+    const data = document.getElementById("face").getContext("2d")
+      .getImageData(left, top, width, height).data;
+    const rgb = new Array(width * height * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i];
+      rgb[j++] = data[i + 1];
+      rgb[j++] = data[i + 2];
+    }
+    return rgb;
+  }, SCREEN);
+}
+
+function firstDifference(actual, expected) {
+  for (let i = 0; i < expected.length; ++i) {
+    if (actual[i] !== expected[i]) {
+      const pixel = Math.floor(i / 3);
+      return `pixel (${pixel % 240}, ${Math.floor(pixel / 240)}) from the top: ` +
+        `got ${actual.slice(pixel * 3, pixel * 3 + 3)}, expected ${[...expected.subarray(pixel * 3, pixel * 3 + 3)]}`;
+    }
+  }
+  return null;
+}
+
+// Waits until the screen opening shows `expected`; fails with the first differing pixel.
+async function expectScreen(page, expected, what, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  let difference;
+  do {
+    difference = firstDifference(await screenPixels(page), expected);
+    if (difference === null) {
+      passed += 1;
+      console.log(`ok: ${what}`);
+      return;
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  } while (Date.now() < end);
+  fail(`${what}: ${difference}`);
+}
+
+async function click(page, key) {
+  const box = await (await page.$("#face")).boundingBox();
+  const [x, y] = KEYS[key];
+  await page.mouse.click(box.x + x, box.y + y);
+}
+
+async function openInstrument(page, url) {
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.lumetraReady === true, { timeout: 15000 });
+  return Date.now() - started;
+}
+
+const frames = {
+  ...referenceFrames("key KeyPower; shot startup.ppm; wait 1500; shot menu.ppm; key KeyF2; shot trace.ppm",
+    ["startup", "menu", "trace"]),
+  ...referenceFrames("key KeyPower; wait 1500; key KeyF4; key KeyLeft; key KeyLeft; key KeyLeft; " +
+    "key KeyPower; key KeyF1; key KeyPower; wait 1500; shot dim.ppm", ["dim"]),
+};
+if (firstDifference([...frames.dim], frames.menu) === null) fail("the dimmed menu matches the bright one");
+
+const server = await serveSite(siteDir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({
+  executablePath: findChromium(),
+  headless: true,
+  userDataDir: join(scratch, "profile"),
+  args,
+});
+let status = 0;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 700, height: 1100 });
+  const loadMs = await openInstrument(page, url);
+  console.log(`page load to the face painted: ${loadMs} ms`);
+
+  await click(page, "KeyPower");
+  await expectScreen(page, frames.startup, "KeyPower shows the start-up screen", 900);
+  await expectScreen(page, frames.menu, "then the mode menu");
+  await click(page, "KeyF2");
+  await expectScreen(page, frames.trace, "KeyF2 shows the Trace menu");
+
+  await click(page, "KeyF1");
+  await click(page, "KeyF4");
+  for (let i = 0; i < 3; ++i) await click(page, "KeyLeft");
+  await click(page, "KeyPower");
+  await click(page, "KeyF1");
+  await page.waitForFunction(() => window.lumetraFlushes > 0 && !window.lumetraFlushPending,
+    { timeout: 5000 });
+
+  await openInstrument(page, url);
+  await click(page, "KeyPower");
+  await expectScreen(page, frames.dim, "after a reload the brightness is kept");
+} catch (error) {
+  console.error(`FAILED: ${error.message}`);
+  status = 1;
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`browser: ${passed} passed, ${status === 0 ? 0 : 1} failed`);
+process.exit(status);
