@@ -1,6 +1,8 @@
 // Which handler serves which screen.
 #include "runtime/dispatch.h"
 
+#include "detector/detection.h"
+#include "detector/detector_keys.h"
 #include "menus/brightness_page.h"
 #include "menus/entry_screens.h"
 #include "menus/mode_menu.h"
@@ -17,10 +19,24 @@
 #include "settings/server_page.h"
 #include "settings/settings_list.h"
 #include "storage/trace_browser.h"
+#include "workorders/work_order_screen.h"
 
 namespace {
 
 using Handler = HandlerResult (*)(KeyCode);
+
+Handler workOrderHandler() {
+    switch (device.ModeScreen) {
+        case 0:
+            return workOrderQuestionKeys;
+        case 2:
+            return workOrderConnectionKeys;
+        case 3:
+            return workOrderScreenKeys;
+        default:
+            return nullptr;
+    }
+}
 
 // Handler of the Operation group's current screen; nullptr where no screen is served.
 Handler operationHandler() {
@@ -30,6 +46,8 @@ Handler operationHandler() {
         case 1:
             if (device.ModeScreen == 0) return serverQuestionKeys;
             if (device.ModeScreen == 1) return gpsWaitKeys;
+            if (device.ModeScreen == 2) return connectionKeys;
+            if (device.ModeScreen == 3) return measurementKeys;
             return nullptr;
         case 2:
             if (device.ModeScreen == 0) return scannerStartKeys;
@@ -37,6 +55,8 @@ Handler operationHandler() {
                 return device.scanner.scanView == 0 ? graphViewKeys : listViewKeys;
             }
             return nullptr;
+        case 3:
+            return workOrderHandler();
         default:
             return nullptr;
     }
@@ -124,6 +144,10 @@ HandlerResult dispatchInternal(KeyCode code) {
     if (device.OperationMode == 1 && device.ModeScreen == 1 && code != EventTick &&
         code != EventGpsRefresh) {
         return ResultNone;
+    }
+    // The second step of the tick belongs to the detection engine, not to a screen.
+    if (device.OperationMode == 1 && device.ModeScreen == 3 && code == EventTickSecond) {
+        return detectorSecondStep();
     }
     return route(operationHandler(), code);
 }
