@@ -286,7 +286,7 @@ protected:
     // A working directory holding the default file store, with or without its pictures.
     fs::path storeCopy(const std::string& name, bool withPictures) {
         const fs::path copy = dir / name;
-        fs::copy(LUMETRA_STORE_DIR, copy, fs::copy_options::recursive);
+        fs::copy(LUMETRA_DEFAULT_STORE, copy, fs::copy_options::recursive);
         if (!withPictures) fs::remove_all(copy / "bmp");
         return copy;
     }
@@ -406,7 +406,7 @@ protected:
 TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::vector<Image> frames = headlessFrames();
     ASSERT_FALSE(HasFailure());
-    const std::optional<Image> face = readBmp24(fs::path(LUMETRA_STORE_DIR) / "bmp/lumetra.bmp");
+    const std::optional<Image> face = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
     ASSERT_TRUE(face) << "the generated face picture";
     ASSERT_EQ(face->width, kClientWidth);
     ASSERT_EQ(face->height, kClientHeight - kFaceTop);
@@ -430,7 +430,7 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     ASSERT_TRUE(mouse(267, 463, "mousedown"));
     const std::optional<Image> trace = awaitFrame(frames[2], std::chrono::milliseconds(2000));
     EXPECT_TRUE(trace) << "the Trace menu";
-    const std::optional<Image> held = readBmp24(fs::path(LUMETRA_STORE_DIR) / "bmp/KeyF2.bmp");
+    const std::optional<Image> held = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyF2.bmp");
     ASSERT_TRUE(held);
     if (trace) {
         int differences = 0;
