@@ -7,6 +7,7 @@
 void setMapWindow(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     device.display.drawWindow = {x0, y0, x1, y1};
     MapState& map = device.map;
+    map.window = {x0, y0, x1, y1};
     map.centreX = x0 + (x1 - x0) / 2;
     map.centreY = y0 + (y1 - y0) / 2;
     const double dx = x1 - x0;

@@ -9,6 +9,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "workorders/map.h"
 #include "workorders/simulation.h"
 #include "workorders/work_order_reset.h"
 
@@ -19,8 +20,9 @@ void resetForModeEntry() {
     device.OperationMode = device.menuCursor;
     device.fkeyMenuEnabled = 0;
     device.scanner.scanMaxHold = 0;
-    device.map.trackPos = 0;  // the drive's route position
-    device.map.trackWrapped = 0;
+    // Zoom, track and follow, the reload of the tile; the track log's position is also the
+    // drive's route position.
+    resetMapForModeEntry();
     resetWorkOrdersForModeEntry();
     device.world.currentLeak.leakId = -1;
     device.world.currentLeak.status = 0;
@@ -33,6 +35,7 @@ void resetForModeEntry() {
 HandlerResult enterDetector() {
     device.displayType = 0;
     device.ModeScreen = 0;
+    device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);
     setUpBands();
     computeBandFrequencies();
@@ -100,6 +103,7 @@ HandlerResult leaveMode() {
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
     clearConnectionNotices();
+    releaseMapObjects();
     drawModeMenu();
     device.ModeScreen = 0;
     return ResultStopTick;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "settings_fixture.h"
@@ -152,6 +153,7 @@ TEST_F(GeneralPagesTest, DeviceIdIsNotEditableAndTechnicianIdIs) {
 }
 
 TEST_F(GeneralPagesTest, InfoPageScrollsTheMapNamesByPages) {
+    std::filesystem::remove_all(scratch / "map");  // only the twenty maps below
     for (int i = 0; i < 20; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "map/tile%02d.inf", i);

@@ -1,0 +1,97 @@
+// Each object goes into every tile its bounding box touches, with its points as offsets from
+// that tile's south-west corner: an int16 when it fits, else the escape 32767 and an int32.
+#include "tile_writer.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "output_file.h"
+#include "workorders/map.h"
+
+namespace {
+
+constexpr int64_t kTileMetres = 10000;
+constexpr int16_t kWideCoordinate = 0x7FFF;
+constexpr uint8_t kRoadKind = 1;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+struct Tile {
+    int64_t x0;
+    int64_t y0;
+    int32_t count = 0;
+    std::vector<uint8_t> objects;
+};
+
+void appendCoordinate(std::vector<uint8_t>& out, int64_t offset) {
+    if (offset >= std::numeric_limits<int16_t>::min() && offset < kWideCoordinate) {
+        appendLe16(out, static_cast<uint16_t>(static_cast<int16_t>(offset)));
+        return;
+    }
+    appendLe16(out, static_cast<uint16_t>(kWideCoordinate));
+    appendLe32(out, static_cast<uint32_t>(static_cast<int32_t>(offset)));
+}
+
+void appendObject(Tile& tile, const SourceObject& object) {
+    std::vector<uint8_t>& out = tile.objects;
+    out.push_back(object.isRoad ? kRoadKind : object.classOrKind);
+    out.push_back(object.isRoad ? 1 : 0);
+    out.push_back(object.isRoad ? object.classOrKind : 0);
+    out.push_back(static_cast<uint8_t>(object.name.size()));
+    out.push_back(static_cast<uint8_t>(object.xs.size()));
+    out.insert(out.end(), object.name.begin(), object.name.end());
+    for (size_t i = 0; i < object.xs.size(); ++i) {
+        appendCoordinate(out, object.xs[i] - tile.x0);
+        appendCoordinate(out, object.ys[i] - tile.y0);
+    }
+    ++tile.count;
+}
+
+bool fitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+bool buildTiles(const MapSource& source, TileFiles& files) {
+    std::map<std::pair<int64_t, int64_t>, Tile> tiles;
+    for (const SourceObject& object : source.objects) {
+        int64_t x0 = object.xs[0], x1 = x0, y0 = object.ys[0], y1 = y0;
+        for (size_t i = 0; i < object.xs.size(); ++i) {
+            if (!fitsInt32(object.xs[i]) || !fitsInt32(object.ys[i])) {
+                std::fprintf(stderr, "make_map_tiles: line %d: a point beyond the metres range\n",
+                             object.line);
+                return false;
+            }
+            x0 = std::min(x0, object.xs[i]);
+            x1 = std::max(x1, object.xs[i]);
+            y0 = std::min(y0, object.ys[i]);
+            y1 = std::max(y1, object.ys[i]);
+        }
+        for (int64_t tx = floorDiv(x0, kTileMetres); tx <= floorDiv(x1, kTileMetres); ++tx) {
+            for (int64_t ty = floorDiv(y0, kTileMetres); ty <= floorDiv(y1, kTileMetres); ++ty) {
+                Tile& tile = tiles[{tx, ty}];
+                tile.x0 = tx * kTileMetres;
+                tile.y0 = ty * kTileMetres;
+                appendObject(tile, object);
+            }
+        }
+    }
+    for (const auto& [key, tile] : tiles) {
+        std::vector<uint8_t> bytes;
+        appendLe32(bytes, static_cast<uint32_t>(tile.x0));
+        appendLe32(bytes, static_cast<uint32_t>(tile.y0));
+        appendLe32(bytes, static_cast<uint32_t>(tile.x0 + kTileMetres));
+        appendLe32(bytes, static_cast<uint32_t>(tile.y0 + kTileMetres));
+        appendLe32(bytes, 0);  // reserved
+        appendLe32(bytes, static_cast<uint32_t>(tile.count));
+        bytes.insert(bytes.end(), tile.objects.begin(), tile.objects.end());
+        char name[kTileNameSize];
+        tileFileName(static_cast<int32_t>(tile.x0), static_cast<int32_t>(tile.y0), name);
+        files[name] = std::move(bytes);
+    }
+    return true;
+}
