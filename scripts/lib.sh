@@ -72,3 +72,16 @@ lumetra_build_web() {
     cmake --build "$LUMETRA_ROOT/build-web" -j"$(nproc)"
     echo "lumetra: site built in $LUMETRA_ROOT/build-web/site"
 }
+
+# The fuzz targets: clang with Debian's libFuzzer and sanitizer runtimes, built from fuzz/
+# into build-fuzz/ apart from the normal builds.
+LUMETRA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+LUMETRA_FUZZ_DIR="$LUMETRA_ROOT/build-fuzz"
+
+# Configures and builds the fuzz targets; $1, when given, is how long ctest runs each.
+lumetra_build_fuzz() {
+    lumetra_install_packages "${LUMETRA_FUZZ_PACKAGES[@]}"
+    cmake -S "$LUMETRA_ROOT/fuzz" -B "$LUMETRA_FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo ${1:+-DLUMETRA_FUZZ_SECONDS="$1"} >/dev/null
+    cmake --build "$LUMETRA_FUZZ_DIR" -j"$(nproc)"
+}

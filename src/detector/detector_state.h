@@ -50,4 +50,19 @@ struct DetectorState {
     // OFDM level history: the levelDb of ofdmResult once a second.
     int16_t ofdmHistory[kTrackLogEntries][3];
     int32_t ofdmHistoryPos;
+
+    // GPS module input: the sentence buffer, the previous accepted fix (hour 255: none yet)
+    // and the LTE receiver's power (0: no receiver).
+    uint8_t gpsSentence[128];
+    GpsFix lastFix;
+    int32_t lteReceiverPower;
+
+    // Screens: ISM flag, buffer gauge, exit question and the plot area of the last axes.
+    uint8_t ismOn;
+    uint8_t bufferPercent;
+    uint8_t exitQuestionOpen;
+    int32_t plotLeft;
+    int32_t plotBottom;
+    int32_t plotRight;
+    int32_t plotTop;
 };

@@ -4,6 +4,7 @@
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
 #include "detector/calibration.h"
+#include "detector/detector_entry.h"
 #include "display/widgets.h"
 #include "menus/entry_screens.h"
 #include "menus/map_window.h"
@@ -23,6 +24,7 @@ void resetForModeEntry() {
     // Zoom, track and follow, the reload of the tile; the track log's position is also the
     // drive's route position.
     resetMapForModeEntry();
+    resetDetectorForModeEntry();
     resetWorkOrdersForModeEntry();
     device.world.currentLeak.leakId = -1;
     device.world.currentLeak.status = 0;
@@ -33,6 +35,7 @@ void resetForModeEntry() {
 }
 
 HandlerResult enterDetector() {
+    resetDetectorScreens();
     device.displayType = 0;
     device.ModeScreen = 0;
     device.map.heading = 0;

@@ -1,6 +1,8 @@
 // Which handler serves which screen.
 #include "runtime/dispatch.h"
 
+#include "detector/detection.h"
+#include "detector/detector_keys.h"
 #include "menus/brightness_page.h"
 #include "menus/entry_screens.h"
 #include "menus/mode_menu.h"
@@ -30,6 +32,8 @@ Handler operationHandler() {
         case 1:
             if (device.ModeScreen == 0) return serverQuestionKeys;
             if (device.ModeScreen == 1) return gpsWaitKeys;
+            if (device.ModeScreen == 2) return connectionKeys;
+            if (device.ModeScreen == 3) return measurementKeys;
             return nullptr;
         case 2:
             if (device.ModeScreen == 0) return scannerStartKeys;
@@ -124,6 +128,10 @@ HandlerResult dispatchInternal(KeyCode code) {
     if (device.OperationMode == 1 && device.ModeScreen == 1 && code != EventTick &&
         code != EventGpsRefresh) {
         return ResultNone;
+    }
+    // The second step of the tick belongs to the detection engine, not to a screen.
+    if (device.OperationMode == 1 && device.ModeScreen == 3 && code == EventTickSecond) {
+        return detectorSecondStep();
     }
     return route(operationHandler(), code);
 }

@@ -1,6 +1,8 @@
 // Event processing around the screen handlers: key presses, internal events, results.
 #include "runtime/events.h"
 
+#include "detector/detector_screens.h"
+#include "detector/gps_reader.h"
 #include "display/widgets.h"
 #include "host/platform.h"
 #include "link/link_poll.h"
@@ -19,11 +21,26 @@ bool isGpsEvent(KeyCode code) {
     return code == EventTick || code == EventGpsRefresh;
 }
 
-// One pass of the GPS sentence reader and its lock rule. Nothing fills the sentence buffer
-// while the world is simulated, so the pass delivers no position; the lock rule then keeps
-// the fix the simulation has already given (1), or reports none (-1).
+// A lost fix changes what the map screens show at once.
+void redrawAfterLostFix() {
+    if (device.ScreenGroup != 0) return;
+    if (device.OperationMode == 1 && device.ModeScreen == 3 && device.displayType == 3) {
+        drawDetectorScreen();
+    }
+}
+
+// One pass of the GPS sentence reader and its lock rule: 1 when a position counts as
+// delivered. In demonstration a fix once given is never lost before the next mode entry.
 int32_t gpsStep() {
-    return device.gpsFix == 1 ? 1 : -1;
+    const int32_t g = readGpsSentence();
+    if (device.demoMode == 1 && device.gpsFix == 1) return 1;
+    if (g != -1) {
+        device.gpsFix = 1;
+    } else if (device.gpsFix == 1 && device.demoMode == 0) {
+        device.gpsFix = 0;
+        redrawAfterLostFix();
+    }
+    return g;
 }
 
 HandlerResult routeInternal(KeyCode code) {

@@ -3,6 +3,7 @@
 // redraws only these: the cell the old symbol covered is drawn back from the palette
 // indices saved when it was drawn. The detector's traces use the same symbol.
 #include "display/framebuffer.h"
+#include "display/marker_symbol.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
 #include "scanner/scanner_levels.h"
@@ -10,12 +11,6 @@
 #include "scanner/scanner_screens.h"
 
 namespace {
-
-// Rows from the top (y + 14) down; '#' is drawn in colour 2, '.' in colour 1.
-constexpr const char* kMarkerRows[kMarkerCellHeight] = {
-    "...#.#..", "...#.#..", "...###..", "...###..", "...###..", "....#...",
-    "....#...", "..#.#.#.", "..#.#.#.", "...###..", "...###..", "....#...",
-};
 
 void restoreCell() {
     const ScannerState& s = device.scanner;
@@ -44,13 +39,9 @@ void saveCell(int32_t x0, int32_t y0) {
     s.markerCellSaved = 1;
 }
 
+// The symbol whose cell has its bottom-left corner at (x0, y0).
 void drawSymbol(int32_t x0, int32_t y0) {
-    for (int r = 0; r < kMarkerCellHeight; ++r) {
-        const int32_t y = y0 + kMarkerCellHeight - 1 - r;
-        for (int c = 0; c < kMarkerCellWidth; ++c) {
-            plot(x0 + c, y, kMarkerRows[r][c] == '#' ? 2 : 1);
-        }
-    }
+    drawMarkerSymbol(x0 + 4, y0 - 3);
 }
 
 }  // namespace

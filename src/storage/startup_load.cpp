@@ -32,6 +32,8 @@ void setScreenState() {
     device.scanner.scanMarker = 1;
     device.scanner.scanView = 0;
     device.scanner.scanMaxHold = 0;
+    device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
+    device.detector.exitQuestionOpen = 0;
     settingsPowerOn();
 }
 

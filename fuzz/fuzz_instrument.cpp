@@ -1,0 +1,122 @@
+#include "fuzz_instrument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/framebuffer.h"
+#include "host/platform.h"
+#include "runtime/device_state.h"
+
+namespace {
+
+class SilentPlatform final : public Platform {
+public:
+    void present(const uint32_t*) override {}
+    void startTimer(int32_t, int32_t) override {}
+    void stopTimer(int32_t) override {}
+    UtcTime utcNow() override { return {2026, 3, 2, 8, 5, 9}; }
+};
+
+SilentPlatform silent;
+
+constexpr const char* kStoreFolders[] = {"serv",
+                                         "map",
+                                         "trace",
+                                         "trace/Leakage detector",
+                                         "trace/Spectrum scanner",
+                                         "trace/Work orders"};
+std::string storeDir;
+
+void removeStore() {
+    std::error_code ignored;
+    std::filesystem::remove_all(storeDir, ignored);
+}
+
+// Each input starts from empty folders, so a run never depends on the inputs before it.
+void emptyStore() {
+    for (const char* folder : kStoreFolders) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (!entry.is_directory(ignored)) std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+// A store of its own in memory-backed space where there is one, so files are cheap.
+void enterPrivateStore() {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    storeDir = std::string(base) + "/lumetra-fuzz-XXXXXX";
+    if (!mkdtemp(storeDir.data()) || chdir(storeDir.c_str()) != 0) {
+        std::perror("lumetra fuzz: no private store");
+        std::abort();
+    }
+    std::atexit(removeStore);
+    for (const char* folder : kStoreFolders) mkdir(folder, 0755);
+}
+
+// The path `path` names now, seen from any working directory.
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::error_code ignored;
+    return (std::filesystem::current_path(ignored) / path).string();
+}
+
+}  // namespace
+
+// The instrument reads its store relative to the working directory, so the fuzzer's own
+// paths (corpus folders, inputs, artifacts, dictionaries) are made absolute before the
+// private store becomes the working directory.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    const char* const kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                      "-features_dir=", "-merge_control_file="};
+    for (int i = 0; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        if (i > 0 && arg[0] != '-') arg = absolute(arg);
+        for (const char* flag : kPathFlags) {
+            const size_t n = std::strlen(flag);
+            if (arg.compare(0, n, flag) == 0) arg = flag + absolute(arg.substr(n));
+        }
+        args.push_back(arg);
+    }
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+    enterPrivateStore();
+    return 0;
+}
+
+void prepareInstrument() {
+    emptyStore();
+    resetDeviceState();
+    setPlatform(&silent);
+    initPalette();
+    initDrawingState();
+}
+
+void putStoreFile(const char* path, const uint8_t* data, size_t size) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    require(fd >= 0, "the store takes a file");
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        require(n > 0, "the store takes the whole file");
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+}
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "lumetra fuzz: invariant broken: %s\n", what);
+    std::abort();
+}

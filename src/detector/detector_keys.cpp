@@ -1,0 +1,165 @@
+// The measurement screens' keys: the common steps every code passes, the two questions and
+// the Level, Signal and Graph screens' key maps.
+#include "detector/detector_keys.h"
+
+#include "detector/detection.h"
+#include "detector/detector_screens.h"
+#include "menus/mode_menu.h"
+#include "runtime/device_state.h"
+#include "storage/trace_file.h"
+
+namespace {
+
+constexpr const char* kTraceFolder = "trace/Leakage detector/";
+
+DetectorState& det() {
+    return device.detector;
+}
+
+HandlerResult showScreen(int32_t displayType, void (*draw)()) {
+    device.displayType = displayType;
+    draw();
+    return ResultNone;
+}
+
+void toggleIsm() {
+    det().ismOn = static_cast<uint8_t>(1 - det().ismOn);
+}
+
+// The next QAM band from `from` in the given order of two tries; `from` when there is none.
+uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
+    if (from > 2) return from;
+    for (uint8_t b : tries[from]) {
+        if (det().activeBandMode[b] == 1) return b;
+    }
+    return from;
+}
+
+constexpr uint8_t kLeftTries[3][2] = {{2, 1}, {0, 2}, {1, 0}};
+constexpr uint8_t kRightTries[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+
+}  // namespace
+
+bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
+                          HandlerResult& result) {
+    result = ResultNone;
+    if (det().exitQuestionOpen == 1) {
+        if (code == KeyF1) {
+            det().exitQuestionOpen = 0;
+            result = leaveMode();
+        } else if (code == KeyF4) {
+            det().exitQuestionOpen = 0;
+            redraw();
+        }
+        return true;
+    }
+    if (!withSaveQuestion || device.display.indexPlaneFrozen != 1) return false;
+    if (code == KeyF1) {
+        // The trace is the screen redrawn without the question, taken from the index plane
+        // that the question left as it was.
+        redraw();
+        device.display.indexPlaneFrozen = 0;
+        saveTrace(kTraceFolder);
+    } else if (code == KeyF4) {
+        device.display.indexPlaneFrozen = 0;
+        redraw();
+    }
+    return true;
+}
+
+HandlerResult measurementKeys(KeyCode code) {
+    if (device.workOrders.connectionErrorShown == 1) {
+        return code == KeyExit || code == KeyF4 ? leaveMode() : ResultNone;
+    }
+    if (code == KeyExit) {
+        drawExitQuestion();
+        return ResultNone;
+    }
+    if (serverEvent(code) == 0) return ResultNone;
+    if (code == EventGpsRefresh) return detectorPositionTick();
+    HandlerResult alarm = ResultNone;
+    if (code == EventTick) alarm = detectorTick();
+    // The Graph screen and the map display follow the fix of event 150 instead of the tick
+    // unless the drive is simulated.
+    const bool tickPassed = code != EventTick || device.demoMode == 1;
+    HandlerResult r = ResultNone;
+    switch (device.displayType) {
+        case 0:
+            r = levelScreenKeys(code);
+            break;
+        case 1:
+            r = signalScreenKeys(code);
+            break;
+        case 2:
+            if (tickPassed) r = graphScreenKeys(code);
+            break;
+        default:
+            break;
+    }
+    if (r != ResultNone) return r;
+    return code == EventTick ? alarm : ResultNone;
+}
+
+HandlerResult levelScreenKeys(KeyCode code) {
+    HandlerResult answer;
+    if (detectorQuestionKeys(code, false, drawLevelScreen, answer)) return answer;
+    const bool anyQam = det().qamBandCount > 0;
+    switch (code) {
+        case KeyF1:
+            return anyQam ? showScreen(1, drawSignalScreen) : showScreen(0, drawLevelScreen);
+        case KeyF2:
+            toggleIsm();
+            break;
+        case KeyF4:
+            return anyQam ? showScreen(2, drawLevelHistory) : showScreen(0, drawLevelScreen);
+        default:
+            break;
+    }
+    drawLevelScreen();
+    return ResultNone;
+}
+
+HandlerResult signalScreenKeys(KeyCode code) {
+    HandlerResult answer;
+    if (detectorQuestionKeys(code, true, drawSignalScreen, answer)) return answer;
+    switch (code) {
+        case KeyLeft:
+            det().selectedBand = nextQamBand(det().selectedBand, kLeftTries);
+            break;
+        case KeyRight:
+            det().selectedBand = nextQamBand(det().selectedBand, kRightTries);
+            break;
+        case KeyF1:
+            return showScreen(0, drawLevelScreen);
+        case KeyF2:
+            toggleIsm();
+            break;
+        case KeyF3:
+            return showScreen(2, drawLevelHistory);
+        case KeyF4:
+            askSaveTrace();
+            return ResultNone;
+        default:
+            break;
+    }
+    drawSignalScreen();
+    return ResultNone;
+}
+
+HandlerResult graphScreenKeys(KeyCode code) {
+    HandlerResult answer;
+    if (detectorQuestionKeys(code, true, drawLevelHistory, answer)) return answer;
+    switch (code) {
+        case KeyF1:
+            return showScreen(0, drawLevelScreen);
+        case KeyF2:
+            return showScreen(1, drawSignalScreen);
+        case KeyF4:
+            askSaveTrace();
+            return ResultNone;
+        default:
+            break;
+    }
+    drawLevelHistory();
+    return ResultNone;
+}
