@@ -1,5 +1,5 @@
-// The commands that act on the instrument rather than on its files: reload, the scanner
-// state, a single channel measurement and the reference level.
+// The commands that act on the instrument rather than on its files: reload and the
+// reference level. The scanner state and the single measurement are the scanner's own.
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"

@@ -8,6 +8,7 @@
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
+#include "scanner/channel_measurement.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void sendHello() {
     sendReply(hello, sizeof hello);
 }
 
-[[maybe_unused]] void sendLevel(float level) {
+void sendLevel(float level) {
     uint32_t bits = 0;
     static_assert(sizeof bits == sizeof level);
     std::memcpy(&bits, &level, sizeof bits);
@@ -70,6 +71,9 @@ int32_t serveCommand(LinkCommand command) {
         case LinkReload:
             result = reloadCommand();
             break;
+        case LinkScannerState:
+            enterScannerState();  // no reply
+            break;
         case LinkSetReferenceLevel:
             result = setReferenceLevelCommand();
             break;
@@ -88,6 +92,9 @@ void serveRequest(LinkCommand command) {
             break;
         case LinkGoodbye:
             endServing();
+            break;
+        case LinkMeasureChannel:
+            sendLevel(measureChannel(link.receiveBuffer[0]));
             break;
         default:
             if (serveCommand(command) != 0) sendReply(link.replyBuffer, link.replyLength);

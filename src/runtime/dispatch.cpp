@@ -19,10 +19,24 @@
 #include "settings/server_page.h"
 #include "settings/settings_list.h"
 #include "storage/trace_browser.h"
+#include "workorders/work_order_screen.h"
 
 namespace {
 
 using Handler = HandlerResult (*)(KeyCode);
+
+Handler workOrderHandler() {
+    switch (device.ModeScreen) {
+        case 0:
+            return workOrderQuestionKeys;
+        case 2:
+            return workOrderConnectionKeys;
+        case 3:
+            return workOrderScreenKeys;
+        default:
+            return nullptr;
+    }
+}
 
 // Handler of the Operation group's current screen; nullptr where no screen is served.
 Handler operationHandler() {
@@ -41,6 +55,8 @@ Handler operationHandler() {
                 return device.scanner.scanView == 0 ? graphViewKeys : listViewKeys;
             }
             return nullptr;
+        case 3:
+            return workOrderHandler();
         default:
             return nullptr;
     }

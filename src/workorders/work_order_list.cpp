@@ -40,6 +40,15 @@ void setReportEntry(int32_t i, const LeakRecord& r) {
 
 }  // namespace
 
+int32_t workOrdersHeld() {
+    return bounded(device.files.workOrderCount, kMaxWorkOrders);
+}
+
+LeakRecord* selectedWorkOrderRecord() {
+    const int32_t i = device.workOrders.selectedWorkOrder;
+    return i < workOrdersHeld() ? &device.files.workOrderList[i] : nullptr;
+}
+
 void takeDownload() {
     FileState& f = device.files;
     WorldState& world = device.world;
@@ -57,7 +66,7 @@ void takeDownload() {
 
 void buildWorkOrderTexts() {
     FileState& f = device.files;
-    const int32_t count = bounded(f.workOrderCount, kMaxWorkOrders);
+    const int32_t count = workOrdersHeld();
     for (int32_t i = 0; i < count; ++i) {
         LeakRecord& r = f.workOrderList[i];
         for (int k = 0; k < 3; ++k) {
@@ -75,7 +84,7 @@ void buildReport() {
     FileState& f = device.files;
     WorldState& world = device.world;
     WorkOrderState& w = device.workOrders;
-    const int32_t count = bounded(f.workOrderCount, kMaxWorkOrders);
+    const int32_t count = workOrdersHeld();
     if (device.OperationMode != 1) {
         w.reportCount = count;
         for (int32_t i = 0; i < count; ++i) setReportEntry(i, f.workOrderList[i]);

@@ -1,6 +1,15 @@
 // The work-order list: taking a download into it, its item texts, and the report of it.
 #pragma once
 
+#include <cstdint>
+
+#include "workorders/leak_record.h"
+
+// workOrderCount bounded by the list's capacity: the number of records that may be read.
+int32_t workOrdersHeld();
+// The selected work order, or nullptr when the selection lies outside the list.
+LeakRecord* selectedWorkOrderRecord();
+
 // Turns the download buffer into the work-order list: every record matched to its band
 // channels, "Open" (or "Closed no leak" where the server marks status 4), no comment.
 void takeDownload();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -231,12 +233,48 @@ TEST_F(LinkCommandsTest, ReloadWhileSwitchedOffKeepsTheScreenDark) {
     EXPECT_EQ(device.display.framebuffer[1000], 0u);
 }
 
-TEST_F(LinkCommandsTest, ReferenceLevelIsSetWithoutAReply) {
+// The float32 of a measurement reply, little-endian.
+float levelOf(const Bytes& reply) {
+    uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) bits = bits << 8 | reply.at(static_cast<size_t>(i));
+    float level = 0;
+    std::memcpy(&level, &bits, sizeof level);
+    return level;
+}
+
+TEST_F(LinkCommandsTest, MeasurementOfAChannelWithoutSignalIsMinus90) {
+    hostKey(KeyPower);
     Peer pc(port);
+    EXPECT_EQ(pc.exchange(request(LinkMeasureChannel, {5}), 4), (Bytes{0, 0, 180, 194}));
+    EXPECT_EQ(device.scanner.scanMarker, 5);
+    EXPECT_EQ(device.scanner.level[5], -90.0f);
+    EXPECT_EQ(device.linkState, 160);  // like hello, not a served command
+}
+
+TEST_F(LinkCommandsTest, ScannerStateCalibratesAndMeasurementAddsTheReferenceLevel) {
+    hostKey(KeyPower);  // an empty store: no channel plan, so the receiver writes no channel
+    Peer pc(port);
+    pc.send(request(LinkScannerState));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.OperationMode, 2);
+    EXPECT_EQ(device.ModeScreen, 0);
+    const double offset = 4.0 - 10.0 * std::log10(268435456.0);
+    EXPECT_DOUBLE_EQ(device.scanner.levelOffsetDb, offset);
+
     pc.send(request(LinkSetReferenceLevel, {2}));
     EXPECT_TRUE(pc.nothingBeforeHello());
     EXPECT_EQ(device.settings.scanRefLevel, 2);
     EXPECT_EQ(device.linkState, 173);
+    // Full scale reads 4 dBmV, plus channel 5's correction of 1.385 dB, plus 20 dB.
+    device.detector.trace1[5] = 268435456;
+    const float strong = levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4));
+    EXPECT_FLOAT_EQ(strong,
+                    static_cast<float>(10.0 * std::log10(268435456.0) + offset + 1.385 + 20));
+    EXPECT_EQ(device.scanner.level[5], strong);
+    // A weak one, below -40 dBmV, gets no correction.
+    device.detector.trace1[5] = 1;
+    EXPECT_FLOAT_EQ(levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4)),
+                    static_cast<float>(offset + 20));
 }
 
 TEST_F(LinkCommandsTest, UnknownCommandsAndGarbageEndTheRequestAfterItsHeader) {

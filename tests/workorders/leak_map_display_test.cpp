@@ -6,6 +6,7 @@
 #include <string>
 
 #include "work_order_fixture.h"
+#include "workorders/status_strip.h"
 
 namespace {
 
@@ -98,6 +99,137 @@ TEST_F(LeakDisplayTest, CloseRefusalShowsTwoRedLines) {
     int red = 0;
     for (int x = 0; x < 240; ++x) red += shown[190 * 240 + x + 240 * 5] == 2;
     EXPECT_GT(red, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MapDisplayTest : public LeakDisplayTest {
+protected:
+    void SetUp() override {
+        LeakDisplayTest::SetUp();
+        device.OperationMode = 1;
+        device.ModeScreen = 3;
+        device.world.currentWorkOrder = -1;
+        device.world.currentLeak = leakWith(-1, 0, 0, 0);
+        device.world.signalBars = 5;
+        device.files.workOrderCount = 3;
+        for (int i = 0; i < 3; ++i) device.files.workOrderList[i] = leakWith(20 + i, -2, -4, -6);
+        device.files.commentCount = 2;
+        std::strcpy(device.files.commentList[0], "00.No comment");
+        std::strcpy(device.files.commentList[1], "01.Defective Drop");
+    }
+
+    // The region x0..x1, y0..y1 of the map display equals that of `expected`.
+    void expectRegion(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected,
+                      int x0, int y0, int x1, int y1) {
+        int differing = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) differing += shown[y * 240 + x] != expected[y * 240 + x];
+        }
+        EXPECT_EQ(differing, 0) << "in " << x0 << "," << y0 << ".." << x1 << "," << y1;
+    }
+
+    bool closeLeakShown(const std::vector<uint8_t>& shown) {
+        const auto text = planeOf([] { drawText(0, 34, 0, "1.Close leak"); });
+        for (int y = 34; y < 46; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                if (text[y * 240 + x] == 0 && shown[y * 240 + x] != 0) return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(MapDisplayTest, HeadStatusStripAndSoftKeys) {
+    device.gpsFix = 1;
+    device.settings.lteLevel = 1;
+    device.detector.displayClock = {2026, 3, 2, 8, 5, 9, 0};
+    device.detector.fix.clock = {2026, 4, 7, 1, 1, 1, 0};
+    const auto shown = planeOf(drawLeakMapDisplay);
+    const auto expected = planeOf([] {
+        drawText(5, 288, 0, "HUB -");
+        drawText(53, 288, 0, "Demo hub");
+        drawText(190, 288, 5, "GPS-OK");
+        drawSignalIcon(220, 317);
+        drawLteBox(68, 19);
+        drawTimeBox(0, 19, device.detector.displayClock);
+        drawDateBox(155, 19, device.detector.fix.clock);
+        drawSoftKeys("Level", "+", "-", "Save");
+    });
+    expectRegion(shown, expected, 0, 0, 239, 33);       // soft keys and the strip
+    expectRegion(shown, expected, 0, 288, 100, 299);    // hub line
+    expectRegion(shown, expected, 190, 288, 239, 299);  // GPS state
+    expectRegion(shown, expected, 214, 300, 239, 317);  // signal icon
+    // No work order and no leak in hand: neither the close key nor the leak box.
+    EXPECT_FALSE(closeLeakShown(shown));
+    EXPECT_NE(shown[60 * 240 + 235], 8);
+}
+
+TEST_F(MapDisplayTest, NewLeakWithoutNumberGetsTheBoxAndTheCloseKey) {
+    device.world.currentLeak = leakWith(0, 0, -8, -90);
+    device.world.currentLeak.bandValid[2] = 0;
+    const auto shown = planeOf(drawLeakMapDisplay);
+    const auto box = planeOf([] { drawLeakBox(device.world.currentLeak); });
+    expectRegion(shown, box, 130, 33, 239, 83);
+    EXPECT_TRUE(closeLeakShown(shown));
+}
+
+TEST_F(MapDisplayTest, WorkOrderBeingClosedShowsItsBoxAndItsDropDowns) {
+    device.world.currentWorkOrder = 1;
+    device.world.currentLeak = leakWith(0, 0, 0, 0);
+    device.files.workOrderList[1].status = 3;
+    device.files.workOrderList[1].comment = 1;
+    auto shown = planeOf(drawLeakMapDisplay);
+    expectRegion(shown, planeOf([] { drawLeakBox(device.files.workOrderList[1]); }), 130, 33, 239,
+                 83);
+    EXPECT_TRUE(closeLeakShown(shown));
+
+    // Status drop-down, then the comment list.
+    device.dropDownOpen = 1;
+    shown = planeOf(drawLeakMapDisplay);
+    auto expected = planeOf([] {
+        ListStyle s = device.display.listStyle;
+        s.x1 = 126;
+        s.top = 129;
+        s.rowHeight = 16;
+        const char* const texts[] = {"Open",     "Closed<20", "Closed<10",
+                                     "Closed<5", "Closed<2",  "Closed no leak"};
+        drawList(s, 6, 3, texts);
+        drawSoftKeys("Page Up", "", "", "Page Down");
+    });
+    expectRegion(shown, expected, 0, 0, 239, 18);
+    expectRegion(shown, expected, 0, 33, 126, 129);
+    device.workOrders.commentMode = 1;
+    shown = planeOf(drawLeakMapDisplay);
+    expected = planeOf([] {
+        ListStyle s = device.display.listStyle;
+        s.x1 = 239;
+        s.top = 250;
+        s.rowHeight = 16;
+        const char* const texts[] = {device.files.commentList[0], device.files.commentList[1]};
+        drawList(s, 2, 1, texts);
+    });
+    expectRegion(shown, expected, 0, 218, 239, 250);
+}
+
+TEST_F(MapDisplayTest, IsolatorReplacesTheSaveKey) {
+    device.workOrders.isolatorConnected = 1;
+    const auto shown = planeOf(drawLeakMapDisplay);
+    const auto expected = planeOf([] {
+        const char* const lines[] = {"Connected to Isolator", "in Walk mode"};
+        drawMessageBox(250, 6, 2, lines, "");
+        drawSoftKeys("Level", "+", "-", "    ");
+    });
+    expectRegion(shown, expected, 0, 0, 239, 19);
+    expectRegion(shown, expected, 0, 202, 239, 250);
+}
+
+TEST_F(MapDisplayTest, PendingConnectNoticeIsDrawnLast) {
+    device.workOrders.connectionNotice = 2;
+    drawLeakMapDisplay();
+    EXPECT_TRUE(boxShown(288, 6, {"Connect to server:", "Demo hub", "", "Please wait"}));
 }
 
 }  // namespace

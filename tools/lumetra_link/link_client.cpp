@@ -40,12 +40,13 @@ uint16_t bigEndian16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
-// A 4-byte reply: `command` and a 24-bit byte sum that must match `expected`.
+// A 4-byte reply: `command` and a 24-bit byte sum of `what` that must match `expected`; a
+// reply that does not come gets `hint` added to its error.
 bool expectSum(LinkSession& s, uint8_t command, uint32_t expected, const std::string& what,
-               std::string& error) {
+               const std::string& hint, std::string& error) {
     uint8_t reply[4];
     if (!s.receive(reply, sizeof reply, error)) {
-        error += " (" + what + ")";
+        if (!hint.empty()) error += " (" + hint + ")";
         return false;
     }
     const uint32_t sum = uint32_t(reply[1]) << 16 | uint32_t(reply[2]) << 8 | reply[3];
@@ -276,9 +277,8 @@ bool linkPut(LinkSession& s, const std::string& remote, const std::vector<uint8_
              std::string& error) {
     const std::vector<uint8_t> path = pathPayload(remote);
     if (!request(s, LinkWriteFile, bytes.empty() ? 1 : 0, path, error) ||
-        !expectSum(s, LinkWriteFile, linkByteSum(path.data(), path.size()),
-                   "the file name; the instrument sends nothing for a file it cannot create",
-                   error)) {
+        !expectSum(s, LinkWriteFile, linkByteSum(path.data(), path.size()), "the file name",
+                   "the instrument sends nothing for a file it cannot create", error)) {
         return false;
     }
     for (size_t at = 0; at < bytes.size(); at += kLinkBlockSize) {
@@ -286,7 +286,7 @@ bool linkPut(LinkSession& s, const std::string& remote, const std::vector<uint8_
         const bool last = at + block >= bytes.size();
         if (!s.send(LinkContinue, last ? 1 : 0, bytes.data() + at, block, error) ||
             !expectSum(s, LinkContinue, linkByteSum(bytes.data() + at, block),
-                       "the block at byte " + std::to_string(at), error)) {
+                       "the block at byte " + std::to_string(at), "", error)) {
             return false;
         }
     }
@@ -310,7 +310,7 @@ bool linkMakeDirectory(LinkSession& s, const std::string& remote, std::string& e
     const std::vector<uint8_t> path = pathPayload(remote);
     return request(s, LinkMakeDirectory, 0, path, error) &&
            expectSum(s, LinkMakeDirectory, linkByteSum(path.data(), path.size()), "the folder name",
-                     error);
+                     "", error);
 }
 
 bool linkReload(LinkSession& s, std::string& error) {

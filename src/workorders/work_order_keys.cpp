@@ -1,0 +1,218 @@
+// Keys of the Work order mode: the download question, the connection and the work-order
+// screen with its list, drop-downs and details box.
+#include <algorithm>
+
+#include "display/widgets.h"
+#include "menus/entry_screens.h"
+#include "menus/mode_menu.h"
+#include "runtime/device_state.h"
+#include "storage/list_files.h"
+#include "storage/trace_file.h"
+#include "workorders/connection_notices.h"
+#include "workorders/map.h"
+#include "workorders/simulation.h"
+#include "workorders/work_order_list.h"
+#include "workorders/work_order_screen.h"
+
+namespace {
+
+constexpr HandlerResult kResultListShown = 21;
+constexpr HandlerResult kResultReportSent = 23;
+constexpr const char* kTraceFolder = "trace/Work orders/";
+
+void centreOnSelected() {
+    if (const LeakRecord* order = selectedWorkOrderRecord()) centreOn(order->x, order->y);
+}
+
+bool isPositionEvent(KeyCode code) {
+    return code == EventTick || code == EventGpsRefresh;
+}
+
+void redraw() {
+    if (device.workOrders.commentMode == 1) {
+        const LeakRecord* order = selectedWorkOrderRecord();
+        drawCommentList(order ? order->comment : 0);
+    } else {
+        drawWorkOrderScreen();
+    }
+}
+
+// The list closed: the map's own keys, and Key1 to open the list.
+void mapKeys(KeyCode code) {
+    MapState& map = device.map;
+    switch (code) {
+        case Key1:
+            if (workOrdersHeld() > 0) {
+                device.workOrders.workOrderListOpen = 1;
+                map.autoFollow = 0;
+                centreOnSelected();
+            }
+            break;
+        case KeyF1:
+            map.showTrack = map.showTrack == 1 ? 0 : 1;
+            break;
+        case KeyF2:
+            zoomIn();
+            break;
+        case KeyF3:
+            zoomOut();
+            break;
+        case KeyOk:
+            map.autoFollow = 1;
+            break;
+        case KeyLeft:
+        case KeyRight:
+        case KeyDown:
+        case KeyUp:
+            map.autoFollow = 0;
+            panMap(code);
+            break;
+        default:
+            if (isPositionEvent(code) && device.demoMode == 0) logTrackPoint();
+            break;
+    }
+}
+
+// The list open, no drop-down: moving the selection, the details box, the report.
+HandlerResult listKeys(KeyCode code) {
+    WorkOrderState& w = device.workOrders;
+    const int32_t count = workOrdersHeld();
+    if (code == KeyUp && w.selectedWorkOrder > 0) {
+        --w.selectedWorkOrder;
+        centreOnSelected();
+    } else if (code == KeyDown && w.selectedWorkOrder + 1 < count) {
+        ++w.selectedWorkOrder;
+        centreOnSelected();
+    }
+    // The details box takes no key but its "Back".
+    if (w.infoBoxOpen == 1) {
+        if (code == KeyF4) w.infoBoxOpen = 0;
+        return ResultNone;
+    }
+    switch (code) {
+        case KeyOk:
+            if (selectedWorkOrderRecord() != nullptr) device.dropDownOpen = 1;
+            break;
+        case KeyF1:
+            w.workOrderListOpen = 0;
+            drawWorkOrderScreen();
+            showUploading();
+            buildReport();
+            return kResultReportSent;
+        case KeyF3:
+            w.infoBoxOpen = 1;
+            break;
+        case KeyF4:
+            w.workOrderListOpen = 0;
+            break;
+        default:
+            if (isPositionEvent(code) && device.demoMode == 0) logTrackPoint();
+            break;
+    }
+    return ResultNone;
+}
+
+// The status or comment drop-down of the selected work order.
+void dropDownKeys(KeyCode code) {
+    WorkOrderState& w = device.workOrders;
+    LeakRecord* order = selectedWorkOrderRecord();
+    if (order == nullptr) {
+        device.dropDownOpen = 0;
+        w.commentMode = 0;
+        return;
+    }
+    if (code != KeyOk) {
+        if (w.commentMode == 1) {
+            moveCursorPaged(code, order->comment, device.files.commentCount, 14);
+        } else {
+            moveCursorPaged(code, order->status, 6, 10);
+        }
+        return;
+    }
+    if (order->status != 0 && w.commentMode == 0 && device.files.commentCount != 0) {
+        w.commentMode = 1;
+        return;
+    }
+    // Closing the drop-down keeps status and comment across a power-off.
+    saveTargetList();
+    device.dropDownOpen = 0;
+    w.commentMode = 0;
+}
+
+}  // namespace
+
+HandlerResult workOrderQuestionKeys(KeyCode code) {
+    switch (code) {
+        case KeyF1:
+            device.ModeScreen = 2;
+            drawConnectingNotice();
+            return ResultStartConnect2;
+        case KeyF4:
+            device.ModeScreen = 3;
+            loadTargetList();
+            loadCommentList();
+            buildWorkOrderTexts();
+            drawWorkOrderScreen();
+            return kResultListShown;
+        case KeyExit:
+            return leaveMode();
+        default:
+            return ResultNone;
+    }
+}
+
+HandlerResult workOrderConnectionKeys(KeyCode code) {
+    switch (code) {
+        case KeyExit:
+            return leaveMode();
+        case EventConnectStep1:
+            showConnectServer();
+            return ResultNone;
+        case EventConnectStep2:
+            showDownloading();
+            return ResultNone;
+        case EventModeSecond:
+            if (device.demoMode == 1) simulateDownload();
+            takeDownload();
+            saveTargetList();
+            saveCommentList();
+            buildWorkOrderTexts();
+            drawWorkOrderScreen();
+            device.ModeScreen = 3;
+            return ResultNone;
+        default:
+            return ResultNone;
+    }
+}
+
+HandlerResult workOrderScreenKeys(KeyCode code) {
+    // The save question takes only its two answers; the screen under it stays as it was.
+    if (device.display.indexPlaneFrozen == 1) {
+        if (code == KeyF1) {
+            drawWorkOrderScreen();
+            device.display.indexPlaneFrozen = 0;
+            saveTrace(kTraceFolder);
+        } else if (code == KeyF4) {
+            device.display.indexPlaneFrozen = 0;
+            drawWorkOrderScreen();
+        }
+        return ResultNone;
+    }
+    if (code == KeyExit) return leaveMode();
+
+    WorkOrderState& w = device.workOrders;
+    if (w.workOrderListOpen == 0) {
+        if (code == KeyF4) {
+            askSaveTrace();
+            return ResultNone;
+        }
+        mapKeys(code);
+    } else if (device.dropDownOpen == 0) {
+        const HandlerResult r = listKeys(code);
+        if (r != ResultNone) return r;
+    } else {
+        dropDownKeys(code);
+    }
+    redraw();
+    return ResultNone;
+}

@@ -1,0 +1,344 @@
+// lumetra-link against the instrument as a user runs them: lumetra-headless powered on and
+// serving on a free loopback port, the client started once per command.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string errors;
+};
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readText(const fs::path& path) {
+    const Bytes b = readBytes(path);
+    return {b.begin(), b.end()};
+}
+
+void writeBytes(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes pattern(size_t size, uint32_t seed) {
+    Bytes b(size);
+    for (uint8_t& v : b) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<uint8_t>(seed >> 16);
+    }
+    return b;
+}
+
+// A loopback port nothing listens on right now.
+uint16_t freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where);
+    socklen_t size = sizeof where;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
+    close(fd);
+    return ntohs(where.sin_port);
+}
+
+// True once the instrument on `port` answers a hello. One probe at a time: the listener's
+// backlog of 1 drops connections beyond the one waiting.
+bool answers(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(port);
+    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    const uint8_t hello[8] = {160, 0, 0, 0, 161, 0, 0, 0};
+    uint8_t reply[4];
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ok = ok && send(fd, hello, sizeof hello, MSG_NOSIGNAL) == 8 &&
+         recv(fd, reply, sizeof reply, MSG_WAITALL) == 4 && reply[0] == 160;
+    close(fd);
+    return ok;
+}
+
+pid_t spawn(std::vector<std::string> args, const fs::path& in, const fs::path& out,
+            const fs::path& errors) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+class LinkCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("lumetra-link-cli-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        store = dir / "store";
+        fs::create_directories(store / "serv");
+        fs::create_directories(store / "trace" / "Spectrum scanner");
+        fs::create_directories(dir / "outside");
+        writeBytes(dir / "outside" / "secret", {'s'});
+        fs::create_directory_symlink(dir / "outside", store / "trace" / "out");
+        port = freePort();
+        instrument =
+            spawn({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address", "127.0.0.1",
+                   "--link-port", std::to_string(port), "-e", "key KeyPower", "-e", "serve 60000"},
+                  "/dev/null", dir / "instrument.out", dir / "instrument.err");
+        ASSERT_GT(instrument, 0);
+        bool ready = false;
+        for (int i = 0; i < 1000 && !ready; ++i) {
+            ready = answers(port);
+            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(ready) << readText(dir / "instrument.err");
+    }
+
+    void TearDown() override {
+        if (instrument > 0) {
+            kill(instrument, SIGKILL);
+            waitpid(instrument, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs lumetra-link with `args` after --port, in the scratch folder.
+    Outcome link(const std::vector<std::string>& args, const fs::path& in = "/dev/null",
+                 uint16_t toPort = 0) {
+        std::vector<std::string> all = {LUMETRA_LINK_PATH, "--port",
+                                        std::to_string(toPort ? toPort : port)};
+        all.insert(all.end(), args.begin(), args.end());
+        Outcome r;
+        const pid_t pid = spawn(all, in, dir / "out", dir / "err");
+        if (pid <= 0) {
+            ADD_FAILURE() << "cannot start " << LUMETRA_LINK_PATH;
+            return r;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readText(dir / "out");
+        r.errors = readText(dir / "err");
+        return r;
+    }
+
+    std::set<std::string> lines(const std::string& text) {
+        std::set<std::string> all;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) all.insert(line);
+        return all;
+    }
+
+    void expectOutsideUntouched() {
+        EXPECT_EQ(readBytes(dir / "outside" / "secret"), (Bytes{'s'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "outside"), fs::directory_iterator{}),
+                  1);
+    }
+
+    fs::path dir;
+    fs::path store;
+    uint16_t port = 0;
+    pid_t instrument = -1;
+};
+
+TEST_F(LinkCliTest, HelloPrintsTheModule) {
+    const Outcome r = link({"hello"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.out, "GSM\n");
+    // A second session after the first said goodbye.
+    EXPECT_EQ(link({"hello"}).out, "GSM\n");
+}
+
+TEST_F(LinkCliTest, LsListsFilesOrSubdirectoriesFollowingTheContinuations) {
+    std::set<std::string> made;
+    for (int i = 0; i < 140; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        writeBytes(store / "serv" / name, {});
+        made.insert(name);
+    }
+    Outcome r = link({"ls", "serv"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), made);
+    r = link({"ls"});
+    EXPECT_EQ(lines(r.out), (std::set<std::string>{"serv/", "trace/"}));
+}
+
+TEST_F(LinkCliTest, GetCopiesSmallFilesAndTraces) {
+    const Bytes small = pattern(300, 1);
+    const Bytes trace = pattern(38518, 2);
+    writeBytes(store / "serv" / "list_servers", small);
+    writeBytes(store / "trace" / "Spectrum scanner" / "3. t.bmp", trace);
+    Outcome r = link({"get", "serv/list_servers", (dir / "servers").string()});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(readBytes(dir / "servers"), small);
+    r = link({"get", "trace/Spectrum scanner/3. t.bmp", (dir / "t.bmp").string()});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(readBytes(dir / "t.bmp"), trace);
+    r = link({"get", "serv/list_servers", "-"});
+    EXPECT_EQ(r.out, std::string(small.begin(), small.end()));
+    // An empty file is copied; a missing one is an error.
+    writeBytes(store / "serv" / "empty", {});
+    EXPECT_EQ(link({"get", "serv/empty", (dir / "empty").string()}).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "empty"));
+    r = link({"get", "serv/missing", (dir / "missing").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: serv/missing: no such file on the instrument\n");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(LinkCliTest, PutWritesSmallAndMultiBlockFiles) {
+    const Bytes big = pattern(1 << 20, 3);
+    writeBytes(dir / "big", big);
+    writeBytes(dir / "none", {});
+    Outcome r = link({"put", (dir / "big").string(), "trace/big.bin"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(readBytes(store / "trace" / "big.bin"), big);
+    EXPECT_EQ(link({"put", (dir / "none").string(), "serv/none"}).status, 0);
+    EXPECT_TRUE(fs::exists(store / "serv" / "none"));
+    EXPECT_EQ(fs::file_size(store / "serv" / "none"), 0u);
+    writeBytes(dir / "in", {'a', 'b'});
+    EXPECT_EQ(link({"put", "-", "serv/from_stdin"}, dir / "in").status, 0);
+    EXPECT_EQ(readBytes(store / "serv" / "from_stdin"), (Bytes{'a', 'b'}));
+}
+
+TEST_F(LinkCliTest, RmDeletesAndMkdirMakesAFolder) {
+    writeBytes(store / "trace" / "old.bmp", {1});
+    EXPECT_EQ(link({"rm", "trace/old.bmp"}).status, 0);
+    EXPECT_FALSE(fs::exists(store / "trace" / "old.bmp"));
+    EXPECT_EQ(link({"mkdir", "trace/Work orders"}).status, 0);
+    EXPECT_TRUE(fs::is_directory(store / "trace" / "Work orders"));
+}
+
+TEST_F(LinkCliTest, ReloadScannerMeasureAndReflevel) {
+    Outcome r = link({"reload"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(link({"scanner"}).status, 0);
+    EXPECT_EQ(link({"reflevel", "2"}).status, 0);
+    // No channel plan in this store: the receiver has nothing to measure.
+    r = link({"measure", "3"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.out, "-90.00 dBmV\n");
+    EXPECT_EQ(link({"reflevel", "4"}).status, 2);
+    EXPECT_EQ(link({"measure", "256"}).status, 2);
+}
+
+TEST_F(LinkCliTest, EveryPathThatLeavesTheStoreIsRefused) {
+    writeBytes(dir / "local", {'x'});
+    const std::vector<std::string> refused = {"../outside/secret",
+                                              "..\\outside\\secret",
+                                              "trace/out/secret",
+                                              "trace/out/new",
+                                              (dir / "outside" / "secret").string(),
+                                              "trace/../../outside/x"};
+    for (const std::string& p : refused) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(link({"get", p, (dir / "got").string()}).status, 1);
+        EXPECT_FALSE(fs::exists(dir / "got"));
+        EXPECT_EQ(link({"--timeout", "100", "put", (dir / "local").string(), p}).status, 1);
+        EXPECT_EQ(link({"rm", p}).status, 0);  // the reply cannot tell
+        EXPECT_EQ(link({"mkdir", p}).status, 0);
+        EXPECT_EQ(link({"ls", p}).out, "");
+        expectOutsideUntouched();
+    }
+}
+
+TEST_F(LinkCliTest, FailuresAreOneClearLine) {
+    const uint16_t nobody = freePort();
+    Outcome r = link({"hello"}, "/dev/null", nobody);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: cannot connect to 127.0.0.1:" + std::to_string(nobody) +
+                            ": Connection refused\n");
+    r = link({"put", (dir / "no_such_file").string(), "serv/x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: cannot read " + (dir / "no_such_file").string() +
+                            ": No such file or directory\n");
+    r = link({"--timeout", "200", "get", "trace/missing.bmp", (dir / "m").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(
+        r.errors.rfind(
+            "lumetra-link: no reply from 127.0.0.1:" + std::to_string(port) + " within 200 ms", 0),
+        0u)
+        << r.errors;
+    EXPECT_EQ(link({"frobnicate"}).status, 2);
+    EXPECT_EQ(link({"get"}).status, 2);
+    // The instrument is still served normally after all of that.
+    EXPECT_EQ(link({"hello"}).out, "GSM\n");
+}
+
+// A stand-in instrument that answers every request with a wrong byte sum.
+TEST_F(LinkCliTest, PutReportsASumThatDoesNotMatch) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t size = sizeof where;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+    std::thread fake([listener] {
+        const int fd = accept(listener, nullptr, nullptr);
+        uint8_t header[4];
+        if (recv(fd, header, sizeof header, MSG_WAITALL) == 4) {
+            const uint8_t wrong[4] = {167, 0, 0, 1};
+            send(fd, wrong, sizeof wrong, MSG_NOSIGNAL);
+        }
+        uint8_t rest[256];
+        while (recv(fd, rest, sizeof rest, 0) > 0) {
+        }
+        close(fd);
+    });
+    writeBytes(dir / "local", {'x'});
+    const Outcome r =
+        link({"put", (dir / "local").string(), "serv/x"}, "/dev/null", ntohs(where.sin_port));
+    fake.join();
+    close(listener);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("byte sum of the file name does not match: sent"), std::string::npos)
+        << r.errors;
+}
+
+}  // namespace
