@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device_fixture.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/platform.h"
@@ -57,16 +58,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    SettingsBlock savedSettings() {
-        const std::vector<uint8_t> bytes = read("serv/settings");
-        SettingsBlock s{};
-        EXPECT_EQ(bytes.size(), kSettingsSize);
-        if (bytes.size() != kSettingsSize) return s;
-        uint8_t raw[kSettingsSize];
-        std::copy(bytes.begin(), bytes.end(), raw);
-        decodeSettings(raw, s);
-        return s;
-    }
+    SettingsBlock savedSettings() { return settingsFromFile(read("serv/settings")); }
 
     fs::path dir;
     fs::path previous;
