@@ -16,6 +16,7 @@
 #include "workorders/map_clip.h"
 #include "workorders/map_labels.h"
 #include "workorders/map_marks.h"
+#include "workorders/map_math.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ void drawObject(const MapObject& o) {
     int64_t ys[kMaxClipPoints];
     const MapPoint* points = map.points + o.firstPoint;
     for (int32_t i = 0; i < o.pointCount; ++i) {
-        xs[i] = (int64_t{points[i].x} - map.origin.x) >> zoom;
-        ys[i] = (int64_t{points[i].y} - map.origin.y) >> zoom;
+        xs[i] = toScreenX(points[i].x);
+        ys[i] = toScreenY(points[i].y);
     }
     ClippedLine squareCut;
     squareCut.pointCount = 0;

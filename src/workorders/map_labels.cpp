@@ -8,19 +8,14 @@
 
 #include "runtime/device_state.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 #include "workorders/stroke_font.h"
 
 namespace {
 
-constexpr double kRadiansToTenths = 1800 / 3.141592653589793;
 constexpr double kMinStepSquared = 64;  // a new direction is taken at least 8 pixels ahead
 constexpr float kAlong = 8;             // the text starts this far along the road
 constexpr float kAcross = 15;           // and this far to its left
-
-int32_t roundUpFromHalf(float v) {
-    const int32_t t = static_cast<int32_t>(v);
-    return v - static_cast<float>(t) >= 0.5f ? t + 1 : t;
-}
 
 bool alreadyQueued(const MapObject& object) {
     const MapState& map = device.map;

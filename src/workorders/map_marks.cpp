@@ -7,6 +7,7 @@
 #include "runtime/device_state.h"
 #include "storage/file_state.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ constexpr const char* kPositionIcon[16] = {
 
 constexpr int32_t kPoleHeight = 20;
 constexpr int32_t kPennantLength = 10;
-
-bool inVisibleArea(int32_t x, int32_t y) {
-    const Rect& v = device.map.visibleArea;
-    return x >= v.x0 && x <= v.x1 && y >= v.y0 && y <= v.y1;
-}
 
 int64_t edgeSide(const MapPoint& a, const MapPoint& b, int64_t x, int64_t y) {
     return (int64_t{b.x} - a.x) * (y - a.y) - (int64_t{b.y} - a.y) * (x - a.x);
@@ -87,9 +83,8 @@ void drawFlag(int32_t x, int32_t y, uint8_t colour) {
 void drawFlagAt(int32_t x, int32_t y, uint8_t colour) {
     if (!inVisibleArea(x, y)) return;
     const MapState& map = device.map;
-    const int32_t shift = map.zoom & 3;
-    const auto sx = static_cast<int32_t>((int64_t{x} - map.origin.x) >> shift);
-    const auto sy = static_cast<int32_t>((int64_t{y} - map.origin.y) >> shift);
+    const auto sx = static_cast<int32_t>(toScreenX(x));
+    const auto sy = static_cast<int32_t>(toScreenY(y));
     const MapPoint p = turn(map.centreX, map.centreY, sx, sy, map.heading);
     drawFlag(p.x, p.y, colour);
 }

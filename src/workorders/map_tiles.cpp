@@ -21,6 +21,7 @@
 #include "runtime/events.h"
 #include "storage/file_io.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ constexpr int16_t kWideCoordinate = 0x7FFF;
 constexpr int32_t kExtentMargin = 200;  // metres around the tile that still count as loaded
 // Tiles larger than this are read as far as this; what lies beyond is not part of the map.
 constexpr size_t kMaxTileBytes = 4u << 20;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int32_t saturate(int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 
 // "m" for a negative number, then at least five digits of its absolute value.
 int putTileNumber(char* out, size_t size, int64_t v) {
@@ -58,7 +48,7 @@ bool readCoordinate(ByteReader& in, int32_t base, int32_t& value) {
         offset = wide;
     }
     // A hostile offset may leave the int32 range; it stays at the range's end.
-    value = saturate(int64_t{base} + offset);
+    value = saturate32(int64_t{base} + offset);
     return true;
 }
 
@@ -149,10 +139,10 @@ bool parseMapTile(const uint8_t* bytes, size_t size) {
     const int32_t declared = header[5];
     while (map.objectCount < declared && map.objectCount < kMaxMapObjects && readObject(in, map)) {
     }
-    map.extent = {saturate(int64_t{map.tileBounds.x0} - kExtentMargin),
-                  saturate(int64_t{map.tileBounds.y0} - kExtentMargin),
-                  saturate(int64_t{map.tileBounds.x1} + kExtentMargin),
-                  saturate(int64_t{map.tileBounds.y1} + kExtentMargin)};
+    map.extent = {saturate32(int64_t{map.tileBounds.x0} - kExtentMargin),
+                  saturate32(int64_t{map.tileBounds.y0} - kExtentMargin),
+                  saturate32(int64_t{map.tileBounds.x1} + kExtentMargin),
+                  saturate32(int64_t{map.tileBounds.y1} + kExtentMargin)};
     map.noMap = 0;
     return true;
 }

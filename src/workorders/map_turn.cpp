@@ -2,16 +2,15 @@
 // (square roots, a 201 x 201 arctangent grid and a quarter-wave sine), so that the drawing
 // that runs every second calls no trigonometry; map points turn in floating point.
 #include <cmath>
-#include <limits>
 
 #include "runtime/device_state.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 
 namespace {
 
 constexpr int32_t kGridLimit = 200;      // the arctangent grid covers offsets 0..200
 constexpr int64_t kSquareLimit = 69999;  // the last square root in the table
-constexpr double kTenthsToRadians = 3.141592653589793 / 1800;
 
 int32_t clampOffset(int64_t v) {
     return static_cast<int32_t>(v < -kGridLimit ? -kGridLimit : (v > kGridLimit ? kGridLimit : v));
@@ -24,20 +23,6 @@ int32_t gridAngle(int32_t dx, int32_t dy) {
     if (dx >= 0) return -t[dx * 201 - dy];
     if (dy >= 0) return 1800 - t[-dx * 201 + dy];
     return 1800 + t[-dx * 201 - dy];
-}
-
-// Truncation towards zero, one up when the fraction left is at least a half: negative values
-// are therefore truncated rather than rounded.
-int32_t roundUpFromHalf(float v) {
-    const int32_t t = static_cast<int32_t>(v);
-    return v - static_cast<float>(t) >= 0.5f ? t + 1 : t;
-}
-
-int32_t truncToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 }  // namespace

@@ -1,25 +1,17 @@
 // The view over the map: where it is centred, how far it is zoomed, which way it is turned,
 // and the mode-entry and mode-exit steps of the loaded tile.
 #include <cmath>
-#include <limits>
 
 #include "runtime/device_state.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 
 namespace {
 
-constexpr double kTenthsToRadians = 3.141592653589793 / 1800;
-constexpr double kRadiansToTenths = 1800 / 3.141592653589793;
 constexpr int32_t kTurnThreshold = 50;   // tenths of a degree the bearing must move by
 constexpr int64_t kMinStepSquared = 25;  // the last step must be longer than 5 m
 constexpr Rect kFollowWindow = {60, 120, 180, 260};
 constexpr int32_t kPanPixels = 60;
-
-int32_t saturate(int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 
 int32_t scale() {
     return int32_t{1} << (device.map.zoom & 3);
@@ -30,10 +22,10 @@ void computeView() {
     MapState& map = device.map;
     const int64_t s = scale();
     const int64_t r = map.radius;
-    map.origin = {saturate(map.mapCentre.x - s * map.centreX),
-                  saturate(map.mapCentre.y - s * map.centreY)};
-    map.visibleArea = {saturate(map.mapCentre.x - s * r), saturate(map.mapCentre.y - s * r),
-                       saturate(map.mapCentre.x + s * r), saturate(map.mapCentre.y + s * r)};
+    map.origin = {saturate32(map.mapCentre.x - s * map.centreX),
+                  saturate32(map.mapCentre.y - s * map.centreY)};
+    map.visibleArea = {saturate32(map.mapCentre.x - s * r), saturate32(map.mapCentre.y - s * r),
+                       saturate32(map.mapCentre.x + s * r), saturate32(map.mapCentre.y + s * r)};
 }
 
 bool outsideExtent(const MapPoint& p) {
@@ -74,8 +66,8 @@ void turnToBearing(const MapPoint& p, const MapPoint& q) {
 bool outsideFollowWindow(const MapPoint& p) {
     const MapState& map = device.map;
     const MapPoint t = turnMetres(map.mapCentre.x, map.mapCentre.y, p.x, p.y, map.heading);
-    const int64_t sx = (int64_t{t.x} - map.origin.x) >> (map.zoom & 3);
-    const int64_t sy = (int64_t{t.y} - map.origin.y) >> (map.zoom & 3);
+    const int64_t sx = toScreenX(t.x);
+    const int64_t sy = toScreenY(t.y);
     return sx < kFollowWindow.x0 || sx > kFollowWindow.x1 || sy < kFollowWindow.y0 ||
            sy > kFollowWindow.y1;
 }
@@ -145,7 +137,7 @@ void panMap(KeyCode key) {
         static_cast<int64_t>(std::cos(theta) * a) + static_cast<int64_t>(std::sin(theta) * c);
     const int64_t moveY =
         static_cast<int64_t>(std::cos(theta) * c) - static_cast<int64_t>(a * std::sin(theta));
-    map.mapCentre = {saturate(map.mapCentre.x + moveX), saturate(map.mapCentre.y + moveY)};
+    map.mapCentre = {saturate32(map.mapCentre.x + moveX), saturate32(map.mapCentre.y + moveY)};
     prepareMapView();
 }
 

@@ -4,13 +4,9 @@
 #include "runtime/device_state.h"
 #include "workorders/map.h"
 #include "workorders/map_marks.h"
+#include "workorders/map_math.h"
 
 namespace {
-
-bool inVisibleArea(int32_t x, int32_t y) {
-    const Rect& v = device.map.visibleArea;
-    return x >= v.x0 && x <= v.x1 && y >= v.y0 && y <= v.y1;
-}
 
 // In the detector a dot tells what was measured there: red where a band saw a leak, dark
 // green where the first band was clean.
@@ -25,9 +21,8 @@ uint8_t dotColour(const TrackEntry& e) {
 MapPoint trackScreenPoint(const TrackEntry& e) {
     const MapState& map = device.map;
     const MapPoint t = turnMetres(map.mapCentre.x, map.mapCentre.y, e.x, e.y, map.heading);
-    const int32_t shift = map.zoom & 3;
-    return {static_cast<int32_t>((int64_t{t.x} - map.origin.x) >> shift),
-            static_cast<int32_t>((int64_t{t.y} - map.origin.y) >> shift)};
+    // In the visible area, so a few hundred pixels at most from the centre.
+    return {static_cast<int32_t>(toScreenX(t.x)), static_cast<int32_t>(toScreenY(t.y))};
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         std::random_device rd;
         dir = fs::temp_directory_path() / ("lumetra-settings-" + std::to_string(rd()));
         fs::create_directories(dir);
-        fs::copy(LUMETRA_FILESTORE, dir, fs::copy_options::recursive);
+        fs::copy(LUMETRA_DEFAULT_STORE, dir, fs::copy_options::recursive);
         previous = fs::current_path();
         fs::current_path(dir);
         resetDeviceState();

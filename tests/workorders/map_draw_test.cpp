@@ -248,7 +248,7 @@ TEST_F(MapDrawTest, DemonstrationAreaShowsStreetsAndLabelsAtEveryZoom) {
     ASSERT_TRUE(fs::exists(store / "map/Demo_area.inf")) << "the filestore target builds it";
     fs::copy(store / "map", scratch / "map", fs::copy_options::recursive);
     // The corner where the demonstration route turns west: Carrollton Road (class 4) meets
-    // Union Avenue (class 5).
+    // a collector of class 5.
     const MapPoint corner{kRefX - 922, kRefY - 278};
     for (int zoom = 0; zoom < 4; ++zoom) {
         resetMapForModeEntry();
@@ -257,7 +257,7 @@ TEST_F(MapDrawTest, DemonstrationAreaShowsStreetsAndLabelsAtEveryZoom) {
         ASSERT_TRUE(prepareMapView()) << zoom;
         clearScreen();
         drawMap();
-        EXPECT_EQ(indexAt(119, 170), 14) << zoom;  // Union Avenue is drawn after the road
+        EXPECT_EQ(indexAt(119, 170), 14) << zoom;  // the collector is drawn after the road
         // Carrollton Road runs north-north-east from the corner: 3 east for 11 north.
         const int up = 20;
         EXPECT_EQ(indexAt(119 + up * 3 / 11, 170 + up), 13) << zoom;

@@ -7,17 +7,13 @@
 
 #include "output_file.h"
 #include "workorders/map.h"
+#include "workorders/map_math.h"
 
 namespace {
 
 constexpr int64_t kTileMetres = 10000;
 constexpr int16_t kWideCoordinate = 0x7FFF;
 constexpr uint8_t kRoadKind = 1;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 struct Tile {
     int64_t x0;
