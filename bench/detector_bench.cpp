@@ -3,77 +3,22 @@
 // the Level screen and on the map display, and long virtual drives in the headless shell.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "default_store.h"
+#include "bench_session.h"
 #include "host/headless/headless_shell.h"
-#include "host/platform.h"
-#include "runtime/device_state.h"
-#include "runtime/events.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kClockStart = 1772438709;  // 2026-03-02 08:05:09 UTC
-
-// A shell that shows nothing and runs no timers; the benchmark fires them itself.
-class QuietPlatform final : public Platform {
-public:
-    void present(const uint32_t*) override {}
-    void startTimer(int32_t, int32_t) override {}
-    void stopTimer(int32_t) override {}
-    UtcTime utcNow() override { return {2026, 3, 2, 8, 5, 9}; }
-};
-
-QuietPlatform quiet;
-
-// A copy of the default store to work in (the download writes the target list), entered as
-// the working directory for as long as it lives.
-class ScratchStore {
-public:
-    explicit ScratchStore(benchmark::State& state)
-        : previous_(fs::current_path()),
-          work_(fs::temp_directory_path() / "lumetra-detector-bench") {
-        const fs::path store = defaultStoreOrSkip(state);
-        if (store.empty()) return;
-        fs::remove_all(work_);
-        fs::copy(store, work_, fs::copy_options::recursive);
-        fs::current_path(work_);
-        ready_ = true;
-    }
-    ~ScratchStore() {
-        fs::current_path(previous_);
-        fs::remove_all(work_);
-        setPlatform(nullptr);
-    }
-    bool ready() const { return ready_; }
-
-private:
-    fs::path previous_;
-    fs::path work_;
-    bool ready_ = false;
-};
-
-// Power-on, "1.Leakage detector", "Yes", and the connection steps up to the Level screen.
+// Walks from the mode menu to the detector's measurement screens.
 bool startMeasuring() {
-    resetDeviceState();
-    setPlatform(&quiet);
-    hostKey(KeyPower);
-    onTimer(4);
-    hostKey(KeyOk);
-    hostKey(KeyF1);
+    hostKey(KeyOk);  // "1.Leakage detector"
+    hostKey(KeyF1);  // "Yes" to the server
     for (int32_t timer : {5, 6, 7, 5}) onTimer(timer);
     return device.ModeScreen == 3;
 }
 
 void runDetectorSecond(benchmark::State& state, KeyCode screenKey) {
-    ScratchStore store(state);
-    if (!store.ready()) return;
-    if (!startMeasuring()) {
-        state.SkipWithError("the detector did not reach its measurement screens");
-        return;
-    }
+    BenchSession session(state, "lumetra-detector-bench");
+    if (!session.ok() || !startMeasuring()) return;
     if (screenKey != 0) hostKey(screenKey);
     for (auto _ : state) {
         onTimer(2);
@@ -84,21 +29,27 @@ void runDetectorSecond(benchmark::State& state, KeyCode screenKey) {
 void BM_DetectorSecondLevelScreen(benchmark::State& state) {
     runDetectorSecond(state, 0);
 }
-BENCHMARK(BM_DetectorSecondLevelScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectorSecondLevelScreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_DetectorSecondMapDisplay(benchmark::State& state) {
     runDetectorSecond(state, KeyF3);
 }
-BENCHMARK(BM_DetectorSecondMapDisplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectorSecondMapDisplay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // As the headless shell runs a script: power-on, the detector entered, its screen chosen,
 // then `wait virtualMs`.
 void runHeadlessDrive(benchmark::State& state, KeyCode screenKey, int64_t virtualMs) {
-    ScratchStore store(state);
-    if (!store.ready()) return;
+    BenchSession session(state, "lumetra-detector-drive-bench");
+    if (!session.ok()) return;
     for (auto _ : state) {
         resetDeviceState();
-        HeadlessShell shell(kClockStart);
+        HeadlessShell shell(1772438709);  // 2026-03-02 08:05:09 UTC
         setPlatform(&shell);
         shell.pressKey(KeyPower);
         shell.wait(1500);
