@@ -256,6 +256,7 @@ HandlerResult detectorPositionTick() {
     if (det().qamBandCount == 0) copyFixDateTime(det().displayClock);
     logDetectorPoint(clearedDetectorResult());
     if (device.displayType == 2) graphScreenKeys(EventGpsRefresh);
+    if (device.displayType == 3) mapDisplayKeys(EventGpsRefresh);
     device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
     return ResultNone;
 }

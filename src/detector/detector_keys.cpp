@@ -7,6 +7,7 @@
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
+#include "workorders/leak_map_display.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ HandlerResult measurementKeys(KeyCode code) {
         case 2:
             if (tickPassed) r = graphScreenKeys(code);
             break;
+        case 3:
+            if (tickPassed) r = mapDisplayKeys(code);
+            break;
         default:
             break;
     }
@@ -110,6 +114,8 @@ HandlerResult levelScreenKeys(KeyCode code) {
         case KeyF2:
             toggleIsm();
             break;
+        case KeyF3:
+            return showScreen(3, drawLeakMapDisplay);
         case KeyF4:
             return anyQam ? showScreen(2, drawLevelHistory) : showScreen(0, drawLevelScreen);
         default:
@@ -154,6 +160,8 @@ HandlerResult graphScreenKeys(KeyCode code) {
             return showScreen(0, drawLevelScreen);
         case KeyF2:
             return showScreen(1, drawSignalScreen);
+        case KeyF3:
+            return showScreen(3, drawLeakMapDisplay);
         case KeyF4:
             askSaveTrace();
             return ResultNone;

@@ -6,6 +6,7 @@
 #include "display/text.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "workorders/leak_map_display.h"
 #include "workorders/status_strip.h"
 
 const char* const kBandNames[3] = {"AERO", "MID", "LTE"};
@@ -52,6 +53,7 @@ void drawDetectorScreen() {
             drawSignalScreen();
             break;
         case 3:
+            drawLeakMapDisplay();
             break;
         case 2:
             drawLevelHistory();

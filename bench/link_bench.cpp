@@ -1,0 +1,109 @@
+// The PC link on loopback as a service tool sees it: a whole trace read (164 and nine 163,
+// ten round trips) and a 1 MiB write in 4096-byte blocks, each block answered with its sum.
+// The instrument runs on a thread of its own that polls the link as a shell does.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/link_poll.h"
+#include "link/link_socket.h"
+#include "link_client.h"
+#include "runtime/device_state.h"
+#include "storage/file_io.h"
+#include "storage/trace_file.h"
+
+namespace {
+
+// A scratch store with one trace, and the instrument serving it on a free loopback port.
+class ServedStore {
+public:
+    ServedStore() {
+        std::random_device rd;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lumetra-link-bench-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(folder_ / "trace");
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        std::vector<uint8_t> trace(kTraceFileSize);
+        for (size_t i = 0; i < trace.size(); ++i) trace[i] = static_cast<uint8_t>(i * 31);
+        writeFileWhole("trace/1. bench.bmp", trace.data(), trace.size());
+        resetDeviceState();
+        chooseLinkAddress(INADDR_LOOPBACK, 0);
+        startListener();
+        port_ = linkPort();
+        // From here on only the instrument's thread touches the record.
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd watch{linkPollFd(), POLLIN, 0};
+                poll(&watch, watch.fd >= 0 ? 1 : 0, 10);
+                pollLink();
+            }
+            stopLink();
+        });
+    }
+    ~ServedStore() {
+        stop_ = true;
+        thread_.join();
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void BM_LinkTraceRead(benchmark::State& state) {
+    ServedStore store;
+    LinkSession session;
+    std::string error;
+    if (!session.open("127.0.0.1", store.port(), 3000, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!linkGetTrace(session, "trace/1. bench.bmp", bytes, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTraceFileSize);
+}
+BENCHMARK(BM_LinkTraceRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LinkPutMebibyte(benchmark::State& state) {
+    ServedStore store;
+    LinkSession session;
+    std::string error;
+    if (!session.open("127.0.0.1", store.port(), 3000, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<uint8_t> bytes(1 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    for (auto _ : state) {
+        if (!linkPut(session, "trace/put.bin", bytes, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LinkPutMebibyte)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The map display's keys: the report question and the refusal over it, the two questions
+// every measurement screen has, the close-leak drop-downs and the map's own keys.
+#include "detector/detector_keys.h"
+#include "detector/detector_screens.h"
+#include "display/widgets.h"
+#include "runtime/device_state.h"
+#include "storage/trace_file.h"
+#include "workorders/connection_notices.h"
+#include "workorders/leak_map_display.h"
+#include "workorders/map.h"
+#include "workorders/work_order_list.h"
+
+namespace {
+
+constexpr int32_t kStatusCount = 6;
+constexpr int32_t kStatusPage = 10;
+constexpr int32_t kCommentPage = 14;
+constexpr HandlerResult ResultReportSent = 22;
+
+// The work order being closed, or nullptr when the index is not in the list.
+LeakRecord* currentWorkOrderRecord() {
+    const int32_t i = device.world.currentWorkOrder;
+    if (i < 0 || i >= device.files.workOrderCount || i >= kMaxWorkOrders) return nullptr;
+    return &device.files.workOrderList[i];
+}
+
+HandlerResult reportQuestionKeys(KeyCode code) {
+    if (code == KeyF1) {
+        device.workOrders.reportQuestionOpen = 0;
+        showUploading();
+        buildReport();
+        return ResultReportSent;
+    }
+    if (code == KeyF4) {
+        device.workOrders.reportQuestionOpen = 0;
+        drawLeakMapDisplay();
+    }
+    return ResultNone;
+}
+
+// Status first; a closing status goes on to the comment, which KeyOk confirms.
+void dropDownKeys(KeyCode code) {
+    LeakRecord* w = currentWorkOrderRecord();
+    if (w == nullptr) {
+        drawLeakMapDisplay();
+        return;
+    }
+    const int32_t comments =
+        device.files.commentCount < kMaxComments ? device.files.commentCount : kMaxComments;
+    if (device.workOrders.commentMode == 1) {
+        moveCursorPaged(code, w->comment, comments, kCommentPage);
+    } else {
+        moveCursorPaged(code, w->status, kStatusCount, kStatusPage);
+    }
+    if (code != KeyOk) {
+        drawLeakMapDisplay();
+        return;
+    }
+    if (w->status != 0 && device.workOrders.commentMode == 0 && comments != 0) {
+        device.workOrders.commentMode = 1;
+        drawLeakMapDisplay();
+        return;
+    }
+    device.dropDownOpen = 0;
+    device.workOrders.commentMode = 0;
+    drawLeakMapDisplay();
+    if (w->status != 0) drawCloseLeakQuestion();
+}
+
+void closeLeakKey() {
+    LeakRecord* w = currentWorkOrderRecord();
+    if (device.world.currentWorkOrder >= 0 && w != nullptr) {
+        device.map.mapCentre = {w->x, w->y};
+        w->status = 0;
+        w->comment = 0;
+        device.workOrders.commentMode = 0;
+        device.dropDownOpen = 1;
+        drawLeakMapDisplay();
+    } else if (device.world.currentLeak.leakId == 0) {
+        drawCloseRefusal();
+    } else {
+        drawLeakMapDisplay();
+    }
+}
+
+}  // namespace
+
+HandlerResult mapDisplayKeys(KeyCode code) {
+    if (device.workOrders.reportQuestionOpen == 1) return reportQuestionKeys(code);
+    if (device.workOrders.closeRefusalOpen == 1) {
+        if (code == KeyF4) {
+            device.workOrders.closeRefusalOpen = 0;
+            drawLeakMapDisplay();
+        }
+        return ResultNone;
+    }
+    HandlerResult answer;
+    if (detectorQuestionKeys(code, true, drawLeakMapDisplay, answer)) return answer;
+    if (device.dropDownOpen == 1) {
+        dropDownKeys(code);
+        return ResultNone;
+    }
+    switch (code) {
+        case Key1:
+            closeLeakKey();
+            break;
+        case KeyF1:
+            device.displayType = 0;
+            drawLevelScreen();
+            break;
+        case KeyF2:
+            zoomIn();
+            drawLeakMapDisplay();
+            break;
+        case KeyF3:
+            zoomOut();
+            drawLeakMapDisplay();
+            break;
+        case KeyF4:
+            askSaveTrace();
+            break;
+        case KeyOk:
+            device.map.autoFollow = 1;
+            drawLeakMapDisplay();
+            break;
+        case KeyLeft:
+        case KeyRight:
+        case KeyUp:
+        case KeyDown:
+            device.map.autoFollow = 0;
+            panMap(code);
+            drawLeakMapDisplay();
+            break;
+        default:
+            drawLeakMapDisplay();
+            break;
+    }
+    return ResultNone;
+}
