@@ -14,6 +14,7 @@
 #include "display/framebuffer.h"
 #include "host/platform.h"
 #include "runtime/device_state.h"
+#include "storage/startup_load.h"
 
 namespace {
 
@@ -40,14 +41,17 @@ void removeStore() {
     std::filesystem::remove_all(storeDir, ignored);
 }
 
-// Each input starts from empty folders, so a run never depends on the inputs before it.
+// Each input starts from an empty store with the instrument's folders, so a run never
+// depends on the inputs before it.
 void emptyStore() {
-    for (const char* folder : kStoreFolders) {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-            if (!entry.is_directory(ignored)) std::filesystem::remove(entry.path(), ignored);
-        }
+    std::error_code ignored;
+    // Never anything but the private store.
+    require(!storeDir.empty() && std::filesystem::current_path(ignored) == storeDir,
+            "the working directory is the private store");
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
     }
+    for (const char* folder : kStoreFolders) mkdir(folder, 0755);
 }
 
 // A store of its own in memory-backed space where there is one, so files are cheap.
@@ -59,7 +63,6 @@ void enterPrivateStore() {
         std::abort();
     }
     std::atexit(removeStore);
-    for (const char* folder : kStoreFolders) mkdir(folder, 0755);
 }
 
 // The path `path` names now, seen from any working directory.
@@ -103,7 +106,21 @@ void prepareInstrument() {
     initDrawingState();
 }
 
+void prepareMathTables() {
+    static MathTables tables;
+    static const bool built = [] {
+        buildMathTables();
+        tables = device.tables;
+        return true;
+    }();
+    (void)built;
+    device.tables = tables;
+}
+
 void putStoreFile(const char* path, const uint8_t* data, size_t size) {
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     require(fd >= 0, "the store takes a file");
     size_t done = 0;
