@@ -64,8 +64,15 @@ void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     const size_t width = static_cast<size_t>(x1 - x0 + 1);
     const bool writeIndex = device.display.indexPlaneFrozen != 1;
     const uint8_t index = static_cast<uint8_t>(colour & 0x0F);
+    // One row is filled pixel by pixel; the others are copies of it, which the library's
+    // block copy writes many times faster than a loop of single stores.
+    uint32_t* const first = device.display.framebuffer + framebufferOffset(x0, y0);
+    std::fill_n(first, width, value);
     for (int32_t y = y0; y <= y1; ++y) {
-        std::fill_n(device.display.framebuffer + framebufferOffset(x0, y), width, value);
+        if (y != y0) {
+            std::memcpy(device.display.framebuffer + framebufferOffset(x0, y), first,
+                        width * sizeof(uint32_t));
+        }
         if (writeIndex)
             std::memset(device.display.indexPlane + y * kScreenWidth + x0, index, width);
     }
