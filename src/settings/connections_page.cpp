@@ -142,6 +142,8 @@ void deleteSelected() {
 }
 
 HandlerResult deleteQuestionKeys(KeyCode code) {
+    // A redraw (after the shut-down question) shows the question again over the list.
+    if (code == EventRedraw) drawConnectionsPage();
     if (code != KeyF1 && code != KeyF4) return ResultNone;
     if (code == KeyF1) deleteSelected();
     pages().deleteQuestion = 0;

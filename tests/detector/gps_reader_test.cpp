@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,14 @@ TEST_F(GpsReaderTest, ConnorTakesTheDateFromTheLastRmc) {
     EXPECT_EQ(fix().clock.day, 1);
     fill(connor("$GPRMC" + std::string(51, 'x') + ",,,,,,,,,010203"));
     EXPECT_EQ(readGpsSentence(), -1);
+}
+
+TEST_F(GpsReaderTest, GarbledDigitsStopAtTheEndsOfTheCoordinateRange) {
+    // Digits are taken unchecked: 0xFF counts as 207, far beyond any latitude.
+    fill(furuno("123456", 'A', std::string(2, '\xff') + "07.0380", 'S'));
+    ASSERT_EQ(readGpsSentence(), 1);
+    EXPECT_EQ(fix().latitude, INT32_MIN);
+    EXPECT_EQ(fix().longitude, 11516666);
 }
 
 TEST_F(GpsReaderTest, FixClockCountsOneSecondPerSentence) {

@@ -239,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Delete, ServerDeleteTest,
 TEST_F(ConnectionsTest, DeleteQuestionNoKeepsTheServers) {
     openPage();
     threeServers();
-    keys({Key2, KeyOk, KeyDown, KeyClear, KeyF4});
+    keys({Key2, KeyOk, KeyDown, KeyClear});
+    // "No" to the shut-down question brings the delete question back on the screen.
+    const std::vector<uint8_t> asked = rows(100, 200);
+    keys({KeyPower, KeyF4});
+    EXPECT_EQ(device.settingsPages.deleteQuestion, 2);
+    EXPECT_EQ(rows(100, 200), asked);
+    keys({KeyF4});
     EXPECT_EQ(device.files.serverCount, 3);
     EXPECT_EQ(device.settings.serverIndex, 1);
     EXPECT_EQ(device.dropDownOpen, 1);

@@ -144,6 +144,19 @@ TEST_F(WorkOrderScreenTest, OneOrTwoWorkOrdersGiveOneOrTwoRows) {
     }
 }
 
+TEST_F(WorkOrderScreenTest, AFullListStillShowsThreeRowsAndStopsAtItsLastWorkOrder) {
+    // 256 work orders: a count that no longer fits a byte still opens a three-row window.
+    setWorkOrders(kMaxWorkOrders);
+    dispatchKey(Key1);
+    for (int i = 0; i < 300; ++i) dispatchKey(KeyDown);
+    EXPECT_EQ(device.workOrders.selectedWorkOrder, 255);
+    drawWorkOrderScreen();
+    const auto shown = indices();
+    EXPECT_TRUE(sameIn(shown, listPlane(0, 110, 68, 3, false, itemTexts(kMaxWorkOrders), 255), 0,
+                       20, 109, 68));
+    EXPECT_STREQ(device.files.workOrderItemText[255], "256.  100");
+}
+
 TEST_F(WorkOrderScreenTest, StatusDropDownStandsOverTheSoftKeyBarAndGreysTheList) {
     device.workOrders.workOrderListOpen = 1;
     device.workOrders.selectedWorkOrder = 3;
