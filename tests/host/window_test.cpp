@@ -3,11 +3,15 @@
 // shows is compared pixel for pixel with the headless shell's frames after the same keys, and
 // the face around it with the generated face picture. Every tool must be there: a missing one
 // fails the test.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,6 +43,8 @@ constexpr int kScreenY = 72;
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;
 constexpr int kFaceTop = -160;  // the face picture's first row, above the window
+constexpr int kAboutX = 157;    // the window's own About box, 300 x 150, centred
+constexpr int kAboutY = 160;
 
 struct Image {
     int width = 0;
@@ -145,6 +151,41 @@ int faceDifferences(const Image& shot, const Image& face) {
         }
     }
     return differences;
+}
+
+// A loopback port nothing listens on right now.
+uint16_t freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where);
+    socklen_t size = sizeof where;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
+    close(fd);
+    return ntohs(where.sin_port);
+}
+
+// A PC on loopback says hello and goodbye to the instrument on `port`: the milliseconds until
+// the hello's reply arrived, or nothing when none came within two seconds.
+std::optional<double> linkHello(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(port);
+    const double start = monotonicMs();
+    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    const uint8_t helloGoodbye[8] = {160, 0, 0, 0, 161, 0, 0, 0};
+    uint8_t reply[4] = {};
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ok = ok && send(fd, helloGoodbye, sizeof helloGoodbye, MSG_NOSIGNAL) == 8 &&
+         recv(fd, reply, sizeof reply, MSG_WAITALL) == 4 && reply[0] == 160;
+    const double took = monotonicMs() - start;
+    close(fd);
+    if (!ok) return std::nullopt;
+    return took;
 }
 
 class Process {
@@ -312,8 +353,9 @@ protected:
     // Starts lumetra in `store` and waits until its window is shown with the face painted.
     bool startWindow(Process& lumetra, const fs::path& store) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--timing"}, display,
-                           dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
+        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
+                            "127.0.0.1", "--link-port", std::to_string(linkPort), "--timing"},
+                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
         const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
@@ -355,11 +397,11 @@ protected:
                          timeout);
     }
 
-    // Moves the pointer to (x, y) and clicks there, or only presses or releases the button.
-    bool mouse(int x, int y, const char* action) {
+    // Moves the pointer to (x, y) and clicks there, or only presses or releases a button.
+    bool mouse(int x, int y, const char* action, const char* button = "1") {
         clicksAt.push_back(monotonicMs());
         return tool({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                     std::to_string(y), action, "1"})
+                     std::to_string(y), action, button})
             .has_value();
     }
     bool click(int x, int y) { return mouse(x, y, "click"); }
@@ -401,12 +443,14 @@ protected:
     pid_t xvfbPid = -1;
     double startedAt = 0;
     std::vector<double> clicksAt;
+    uint16_t linkPort = freePort();
 };
 
 TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::vector<Image> frames = headlessFrames();
     ASSERT_FALSE(HasFailure());
-    const std::optional<Image> face = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
     ASSERT_TRUE(face) << "the generated face picture";
     ASSERT_EQ(face->width, kClientWidth);
     ASSERT_EQ(face->height, kClientHeight - kFaceTop);
@@ -450,6 +494,46 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         },
         std::chrono::milliseconds(1000)))
         << "a released key looks as the face";
+
+    // The face's right-click menu opens the About box: the system's message box where there
+    // is one, otherwise the window's own over the face. OK closes it.
+    ASSERT_TRUE(mouse(300, 300, "click", "3"));
+    ASSERT_TRUE(click(350, 314));  // the menu's one item, "About Lumetra..."
+    const std::optional<Image> box =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/about_box.bmp");
+    ASSERT_TRUE(box);
+    auto showsOwnBox = [&](const Image& s) {
+        for (int y = 0; y < box->height; ++y) {
+            if (std::memcmp(s.at(kAboutX, kAboutY + y), box->at(0, y), box->width * 3) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    bool closed = false;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    while (!closed && Clock::now() < end) {
+        const std::optional<std::string> system =
+            tool({"xdotool", "search", "--onlyvisible", "--name", "^About Lumetra$"});
+        if (system && !system->empty()) {
+            const std::string id = system->substr(0, system->find('\n'));
+            closed = tool({"xdotool", "windowfocus", "--sync", id, "key", "Return"}).has_value();
+        } else if (const std::optional<Image> s = shot(); s && showsOwnBox(*s)) {
+            closed = click(kAboutX + 150, kAboutY + 124);  // its OK button
+        }
+    }
+    EXPECT_TRUE(closed) << "no About box";
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
+        },
+        std::chrono::milliseconds(2000)))
+        << "the About box has gone";
+
+    // A PC served through the window's loop: the hello is answered, then the PC leaves.
+    const std::optional<double> hello = linkHello(linkPort);
+    EXPECT_TRUE(hello) << "the PC link does not answer";
+    if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
 
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();

@@ -328,3 +328,36 @@ TEST_F(ConnectionsTest, EmptyListsOfferOnlyAdd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionsTest, FullListsTakeNoMoreRecords) {
+    openPage();
+    device.files.profileCount = kMaxProfiles;
+    device.files.serverCount = kMaxServers;
+    keys({KeyOk, KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.files.profileCount, kMaxProfiles);
+    keys({KeyOk, Key2, KeyOk, KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.files.serverCount, kMaxServers);
+}
+
+TEST_F(ConnectionsTest, DeletingTheOnlyProfileEmptiesListAndFile) {
+    openPage();
+    ASSERT_EQ(device.files.profileCount, 1);
+    keys({KeyOk, KeyClear, KeyF1});
+    EXPECT_EQ(device.files.profileCount, 0);
+    EXPECT_EQ(device.settings.profileIndex, 0);
+    const std::vector<uint8_t> bytes = readFile("serv/list_profile_v3_1_1");
+    EXPECT_EQ(bytes, std::vector<uint8_t>(4, 0));
+    // Edit and delete have nothing to work on now; Add still works.
+    keys({KeyF3, KeyClear});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.settingsPages.deleteQuestion, 0);
+    keys({KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 1);
+    EXPECT_EQ(device.settings.profileIndex, 0);
+}
+
+}  // namespace

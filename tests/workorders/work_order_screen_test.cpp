@@ -130,6 +130,24 @@ TEST_F(WorkOrderScreenTest, ListWindowKeepsTheSelectionInTheMiddleExceptAtTheEnd
     }
 }
 
+TEST_F(WorkOrderScreenTest, ReceivedStatusFourIsListedAsClosedNoLeak) {
+    WorldState& world = device.world;
+    world.downloadCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        world.downloadBuffer[i] = device.files.workOrderList[i];
+        world.downloadBuffer[i].status = static_cast<uint8_t>(3 + i);  // 3, 4, 5 received
+    }
+    takeDownload();
+    buildWorkOrderTexts();
+    device.workOrders.workOrderListOpen = 1;
+    device.workOrders.selectedWorkOrder = 1;
+    drawWorkOrderScreen();
+    const auto shown = indices();
+    EXPECT_TRUE(sameIn(shown,
+                       listPlane(110, 239, 68, 3, false, {"Open", "Closed no leak", "Open"}, 1),
+                       111, 20, 239, 68));
+}
+
 TEST_F(WorkOrderScreenTest, OneOrTwoWorkOrdersGiveOneOrTwoRows) {
     device.workOrders.workOrderListOpen = 1;
     for (int n : {1, 2}) {
