@@ -64,7 +64,8 @@ void drawSelection() {
     char server[96] = " No server";
     const uint8_t p = device.settings.profileIndex;
     if (p < profileCount()) {
-        fieldText(profile, device.files.profileList[p].name, sizeof profile - 1);
+        fieldText(profile, device.files.profileList[p].name,
+                  sizeof device.files.profileList[p].name);
     }
     const uint8_t s = device.settings.serverIndex;
     if (s < serverCount()) {
