@@ -66,7 +66,10 @@ private:
     std::thread thread_;
 };
 
-void BM_LinkTraceRead(benchmark::State& state) {
+// Runs `operation` once per iteration over one session with a served store; false from the
+// operation stops the run with its error.
+template <typename Operation>
+void runSession(benchmark::State& state, Operation operation) {
     ServedStore store;
     LinkSession session;
     std::string error;
@@ -74,33 +77,29 @@ void BM_LinkTraceRead(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        if (!linkGetTrace(session, "trace/1. bench.bmp", bytes, error)) {
+        if (!operation(session, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
     }
+}
+
+void BM_LinkTraceRead(benchmark::State& state) {
+    std::vector<uint8_t> bytes;
+    runSession(state, [&](LinkSession& session, std::string& error) {
+        return linkGetTrace(session, "trace/1. bench.bmp", bytes, error);
+    });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTraceFileSize);
 }
 BENCHMARK(BM_LinkTraceRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LinkPutMebibyte(benchmark::State& state) {
-    ServedStore store;
-    LinkSession session;
-    std::string error;
-    if (!session.open("127.0.0.1", store.port(), 3000, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     std::vector<uint8_t> bytes(1 << 20);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
-    for (auto _ : state) {
-        if (!linkPut(session, "trace/put.bin", bytes, error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-    }
+    runSession(state, [&](LinkSession& session, std::string& error) {
+        return linkPut(session, "trace/put.bin", bytes, error);
+    });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
 }

@@ -25,6 +25,11 @@ void completeDownload() {
 }  // namespace
 
 HandlerResult connectionKeys(KeyCode code) {
+    if (const ConnectionStep* step = connectionStep(code)) {
+        applyConnectionStep(*step);
+        step->show();
+        return ResultNone;
+    }
     switch (code) {
         case KeyExit:
         case KeyF4:
@@ -43,34 +48,6 @@ HandlerResult connectionKeys(KeyCode code) {
             break;
         case 125:
             redrawPendingNotice();
-            break;
-        case 120:
-            device.workOrders.lookingForSignal = 0;
-            device.workOrders.connectionNotice = 2;
-            showConnectServer();
-            break;
-        case 121:
-            device.workOrders.lookingForSignal = 1;
-            device.workOrders.connectionNotice = 1;
-            showLookingForSignal();
-            break;
-        case 122:
-            device.workOrders.serverNoResponse = 0;
-            device.workOrders.connectionNotice = 0;
-            showConnectionOk();
-            break;
-        case 123:
-            device.workOrders.serverNoResponse = 1;
-            device.workOrders.connectionNotice = 3;
-            showNoResponse();
-            break;
-        case 110:
-            device.workOrders.connectionNotice = 4;
-            showNoDataFromServer();
-            break;
-        case 111:
-            device.workOrders.connectionNotice = 5;
-            showOutOfHub();
             break;
         case EventModeSecond:
             completeDownload();

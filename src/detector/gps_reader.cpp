@@ -4,6 +4,7 @@
 #include "detector/gps_reader.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/device_state.h"
@@ -156,6 +157,15 @@ int8_t lteLevelByte() {
     return v > 127 ? int8_t{127} : static_cast<int8_t>(v);
 }
 
+// Degrees x 10^6, truncated. Digits are not checked, so a garbled field can give far more
+// than 180 degrees: such a value stops at the ends of the 32-bit range instead of wrapping.
+int32_t microDegrees(double degrees) {
+    const double v = std::trunc(degrees * 1e6);
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 int32_t readGpsSentence() {
@@ -174,8 +184,8 @@ int32_t readGpsSentence() {
     const MapPoint at = mercatorProject(v.latitude, v.longitude);
     fix.x = at.x;
     fix.y = at.y;
-    fix.latitude = static_cast<int32_t>(std::trunc(v.latitude * 1e6));
-    fix.longitude = static_cast<int32_t>(std::trunc(v.longitude * 1e6));
+    fix.latitude = microDegrees(v.latitude);
+    fix.longitude = microDegrees(v.longitude);
     fix.clock.lteLevel = static_cast<uint8_t>(lteLevelByte());
     device.detector.lastFix = fix;
     return 1;

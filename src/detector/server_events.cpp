@@ -5,37 +5,50 @@
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 
+namespace {
+
+constexpr int8_t kKeep = -1;
+
+// Each step's pending notice, its two flags (kKeep: unchanged) and its notice.
+constexpr ConnectionStep kConnectionSteps[] = {
+    {120, 2, 0, kKeep, showConnectServer},        {121, 1, 1, kKeep, showLookingForSignal},
+    {122, 0, kKeep, 0, showConnectionOk},         {123, 3, kKeep, 1, showNoResponse},
+    {110, 4, kKeep, kKeep, showNoDataFromServer}, {111, 5, kKeep, kKeep, showOutOfHub},
+};
+
+}  // namespace
+
+const ConnectionStep* connectionStep(KeyCode code) {
+    for (const ConnectionStep& step : kConnectionSteps) {
+        if (step.code == code) return &step;
+    }
+    return nullptr;
+}
+
+void applyConnectionStep(const ConnectionStep& step) {
+    WorkOrderState& w = device.workOrders;
+    w.connectionNotice = step.notice;
+    if (step.lookingForSignal != kKeep)
+        w.lookingForSignal = static_cast<uint8_t>(step.lookingForSignal);
+    if (step.serverNoResponse != kKeep)
+        w.serverNoResponse = static_cast<uint8_t>(step.serverNoResponse);
+}
+
 int32_t serverEvent(KeyCode code) {
+    if (const ConnectionStep* step = connectionStep(code)) {
+        // Over a measurement screen the notice stays pending and comes with the redraw; only
+        // the connection's success is shown at once.
+        applyConnectionStep(*step);
+        drawDetectorScreen();
+        if (code == 122) showConnectionOk();
+        return 0;
+    }
     switch (code) {
         case 124:
             device.workOrders.noWifiNotice = 1;
             break;
         case 125:
             device.workOrders.noWifiNotice = 0;
-            break;
-        case 120:
-            device.workOrders.lookingForSignal = 0;
-            device.workOrders.connectionNotice = 2;
-            break;
-        case 121:
-            device.workOrders.lookingForSignal = 1;
-            device.workOrders.connectionNotice = 1;
-            break;
-        case 122:
-            device.workOrders.serverNoResponse = 0;
-            device.workOrders.connectionNotice = 0;
-            drawDetectorScreen();
-            showConnectionOk();
-            return 0;
-        case 123:
-            device.workOrders.serverNoResponse = 1;
-            device.workOrders.connectionNotice = 3;
-            break;
-        case 110:
-            device.workOrders.connectionNotice = 4;
-            break;
-        case 111:
-            device.workOrders.connectionNotice = 5;
             break;
         case 105:
             showChannelNotAvailable();

@@ -16,14 +16,18 @@ const FaceKey kFaceKeys[kKeyCount] = {
 };
 
 int keyAtPoint(int32_t x, int32_t y) {
+    return keyAtPoint(kFaceKeys, kKeyCount, x, y);
+}
+
+int keyAtPoint(const FaceKey* keys, int count, int32_t x, int32_t y) {
     int hit = -1;
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         // Wide differences, and no squaring far away: a script may click anywhere.
-        const int64_t dx = int64_t{kFaceKeys[i].centre.x} - x;
-        const int64_t dy = int64_t{kFaceKeys[i].centre.y} - y;
+        const int64_t dx = int64_t{keys[i].centre.x} - x;
+        const int64_t dy = int64_t{keys[i].centre.y} - y;
         if (dx <= -kKeyHitRadius || dx >= kKeyHitRadius) continue;
         if (dy <= -kKeyHitRadius || dy >= kKeyHitRadius) continue;
-        if (dx * dx + dy * dy < kKeyHitRadius * kKeyHitRadius) hit = i;
+        if (dx * dx + dy * dy < kKeyHitRadius * kKeyHitRadius) hit = keys[i].code;
     }
     return hit;
 }

@@ -10,6 +10,7 @@
 #include "menus/map_window.h"
 #include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "settings/settings_power_on.h"
 #include "workorders/map.h"
 #include "workorders/simulation.h"
 #include "workorders/work_order_reset.h"
@@ -26,6 +27,7 @@ void resetForModeEntry() {
     resetMapForModeEntry();
     resetDetectorForModeEntry();
     resetWorkOrdersForModeEntry();
+    resetConnectionEdits();
     device.world.currentLeak.leakId = -1;
     device.world.currentLeak.status = 0;
     device.world.sentCount = 0;

@@ -12,6 +12,7 @@
 #include "runtime/power.h"
 #include "storage/settings_file.h"
 #include "workorders/simulation.h"
+#include "workorders/work_order_screen.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ bool isGpsEvent(KeyCode code) {
 // A lost fix changes what the map screens show at once.
 void redrawAfterLostFix() {
     if (device.ScreenGroup != 0) return;
-    if (device.OperationMode == 1 && device.ModeScreen == 3 && device.displayType == 3) {
-        drawDetectorScreen();
-    }
+    if (device.ModeScreen != 3) return;
+    if (device.OperationMode == 1 && device.displayType == 3) drawDetectorScreen();
+    if (device.OperationMode == 3) drawWorkOrderScreen();
 }
 
 // One pass of the GPS sentence reader and its lock rule: 1 when a position counts as

@@ -19,7 +19,7 @@ bool saveQuestionOpen() {
     return device.display.indexPlaneFrozen == 1;
 }
 
-HandlerResult saveQuestionKeys(KeyCode code) {
+void answerSaveQuestion(KeyCode code) {
     if (code == KeyF1) {
         drawScannerView();
         device.display.indexPlaneFrozen = 0;
@@ -28,11 +28,20 @@ HandlerResult saveQuestionKeys(KeyCode code) {
         device.display.indexPlaneFrozen = 0;
         drawScannerView();
     }
-    return ResultNone;
 }
 
-bool isUpdate(KeyCode code) {
-    return code == EventTick || code == EventLevelRefresh;
+// The save question and the level updates come first in either view; true when one of them
+// took the event.
+bool takenByBothViews(KeyCode code) {
+    if (saveQuestionOpen()) {
+        answerSaveQuestion(code);
+        return true;
+    }
+    if (code == EventTick || code == EventLevelRefresh) {
+        scannerUpdate(code);
+        return true;
+    }
+    return false;
 }
 
 void moveMarker(int step) {
@@ -76,11 +85,7 @@ HandlerResult scannerStartKeys(KeyCode code) {
 }
 
 HandlerResult graphViewKeys(KeyCode code) {
-    if (saveQuestionOpen()) return saveQuestionKeys(code);
-    if (isUpdate(code)) {
-        scannerUpdate(code);
-        return ResultNone;
-    }
+    if (takenByBothViews(code)) return ResultNone;
     if (device.menuCursor == 4 && (code == KeyRight || code == KeyLeft)) {
         moveMarker(code == KeyRight ? 1 : -1);
         drawMarker(true);
@@ -110,11 +115,7 @@ HandlerResult graphViewKeys(KeyCode code) {
 }
 
 HandlerResult listViewKeys(KeyCode code) {
-    if (saveQuestionOpen()) return saveQuestionKeys(code);
-    if (isUpdate(code)) {
-        scannerUpdate(code);
-        return ResultNone;
-    }
+    if (takenByBothViews(code)) return ResultNone;
     const SettingsBlock& s = device.settings;
     uint8_t& m = device.scanner.scanMarker;
     switch (code) {

@@ -65,7 +65,8 @@ void drawSelection() {
     char server[96] = " No server";
     const uint8_t p = device.settings.profileIndex;
     if (p < profileCount()) {
-        fieldText(profile, device.files.profileList[p].name, sizeof profile - 1);
+        fieldText(profile, device.files.profileList[p].name,
+                  sizeof device.files.profileList[p].name);
     }
     const uint8_t s = device.settings.serverIndex;
     if (s < serverCount()) {
@@ -142,6 +143,8 @@ void deleteSelected() {
 }
 
 HandlerResult deleteQuestionKeys(KeyCode code) {
+    // A redraw (after the shut-down question) shows the question again over the list.
+    if (code == EventRedraw) drawConnectionsPage();
     if (code != KeyF1 && code != KeyF4) return ResultNone;
     if (code == KeyF1) deleteSelected();
     pages().deleteQuestion = 0;

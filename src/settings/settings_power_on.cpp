@@ -8,8 +8,12 @@ void settingsPowerOn() {
     SettingsPagesState& p = device.settingsPages;
     resetTextEntry();
     p.passwordState = 0;
-    p.deleteQuestion = 0;
-    p.newRecord = 0;
+    resetConnectionEdits();
     p.serverStep = 0;
     loadAccessCode();
+}
+
+void resetConnectionEdits() {
+    device.settingsPages.deleteQuestion = 0;
+    device.settingsPages.newRecord = 0;
 }

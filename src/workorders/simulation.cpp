@@ -53,7 +53,7 @@ void startRouteOver() {
     device.map.trackPos = 0;
     device.map.trackWrapped = 0;
     w.sentCount = 0;
-    // The map follows the position again as well; its auto-follow flag is the map's own.
+    device.map.autoFollow = 1;
 }
 
 void writePeakPairs() {

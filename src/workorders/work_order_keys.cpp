@@ -123,7 +123,8 @@ void dropDownKeys(KeyCode code) {
     }
     if (code != KeyOk) {
         if (w.commentMode == 1) {
-            moveCursorPaged(code, order->comment, device.files.commentCount, 14);
+            moveCursorPaged(code, order->comment,
+                            std::min(device.files.commentCount, int32_t{kMaxComments}), 14);
         } else {
             moveCursorPaged(code, order->status, 6, 10);
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "detector_screen_fixture.h"
 #include "device_fixture.h"
 #include "runtime/device_state.h"
 
@@ -30,13 +31,7 @@ protected:
         device.detector.ofdmResult = clearedDetectorResult();
     }
 
-    void setBands(uint8_t m0, uint8_t m1, uint8_t m2) {
-        DetectorState& d = device.detector;
-        d.activeBandMode[0] = m0;
-        d.activeBandMode[1] = m1;
-        d.activeBandMode[2] = m2;
-        d.qamBandCount = static_cast<uint8_t>((m0 == 1) + (m1 == 1) + (m2 == 1));
-    }
+    static void setBands(uint8_t m0, uint8_t m1, uint8_t m2) { setDetectorBands(m0, m1, m2); }
 
     static std::vector<int32_t> cleanTrace() {
         std::vector<int32_t> t(kTraceSamples, 0);

@@ -191,8 +191,20 @@ TEST_F(DetectorKeysTest, ConnectionScreenTakesTheStepsAndTheDownload) {
     device.ModeScreen = 2;
     EXPECT_EQ(dispatchInternal(120), 0);
     EXPECT_EQ(device.workOrders.connectionNotice, 2);
-    EXPECT_EQ(dispatchInternal(122), 0);
-    EXPECT_EQ(device.workOrders.connectionNotice, 0);
+    struct Step {
+        KeyCode code;
+        uint8_t notice;
+        uint8_t looking;
+        uint8_t noResponse;
+    };
+    for (const Step s : {Step{121, 1, 1, 0}, Step{123, 3, 1, 1}, Step{110, 4, 1, 1},
+                         Step{111, 5, 1, 1}, Step{120, 2, 0, 1}, Step{122, 0, 0, 0}}) {
+        EXPECT_EQ(dispatchInternal(s.code), 0);
+        EXPECT_EQ(device.workOrders.connectionNotice, s.notice) << int(s.code);
+        EXPECT_EQ(device.workOrders.lookingForSignal, s.looking) << int(s.code);
+        EXPECT_EQ(device.workOrders.serverNoResponse, s.noResponse) << int(s.code);
+    }
+    EXPECT_EQ(device.ModeScreen, 2);
     EXPECT_EQ(dispatchInternal(EventTick), 0);
     EXPECT_EQ(device.map.trackPos, 0);  // no measurement before the download
     EXPECT_EQ(dispatchInternal(EventModeSecond), 0);

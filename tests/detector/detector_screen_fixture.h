@@ -11,6 +11,15 @@
 #include "display/display_fixture.h"
 #include "runtime/device_state.h"
 
+// The band slots' modes as the band set-up leaves them, with the QAM count.
+inline void setDetectorBands(uint8_t m0, uint8_t m1, uint8_t m2) {
+    DetectorState& d = device.detector;
+    d.activeBandMode[0] = m0;
+    d.activeBandMode[1] = m1;
+    d.activeBandMode[2] = m2;
+    d.qamBandCount = static_cast<uint8_t>((m0 == 1) + (m1 == 1) + (m2 == 1));
+}
+
 class DetectorScreenTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -35,13 +44,7 @@ protected:
         device.detector.displayClock.hour = 255;
     }
 
-    void setBands(uint8_t m0, uint8_t m1, uint8_t m2) {
-        DetectorState& d = device.detector;
-        d.activeBandMode[0] = m0;
-        d.activeBandMode[1] = m1;
-        d.activeBandMode[2] = m2;
-        d.qamBandCount = static_cast<uint8_t>((m0 == 1) + (m1 == 1) + (m2 == 1));
-    }
+    static void setBands(uint8_t m0, uint8_t m1, uint8_t m2) { setDetectorBands(m0, m1, m2); }
 
     // A mark that only a redraw of the whole screen removes.
     void mark() { fillRect(2, 100, 4, 102, 4); }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "device_fixture.h"
+#include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
 #include "workorders/map.h"
@@ -152,6 +154,14 @@ TEST_F(GpsReaderTest, ConnorTakesTheDateFromTheLastRmc) {
     EXPECT_EQ(readGpsSentence(), -1);
 }
 
+TEST_F(GpsReaderTest, GarbledDigitsStopAtTheEndsOfTheCoordinateRange) {
+    // Digits are taken unchecked: 0xFF counts as 207, far beyond any latitude.
+    fill(furuno("123456", 'A', std::string(2, '\xff') + "07.0380", 'S'));
+    ASSERT_EQ(readGpsSentence(), 1);
+    EXPECT_EQ(fix().latitude, INT32_MIN);
+    EXPECT_EQ(fix().longitude, 11516666);
+}
+
 TEST_F(GpsReaderTest, FixClockCountsOneSecondPerSentence) {
     struct Step {
         const char* time;
@@ -214,6 +224,30 @@ TEST_F(GpsLockTest, DemonstrationNeverLosesTheFixAndARealModuleDoes) {
     processEvent(EventTick);
     EXPECT_EQ(device.gpsFix, 1);
     EXPECT_EQ(device.detector.fix.clock.second, 57);
+}
+
+TEST_F(GpsLockTest, ALostFixRedrawsTheMapScreensAtOnce) {
+    device.demoMode = 0;
+    device.brightnessFactor = 1.0;
+    initPalette();
+    initDrawingState();
+    struct Case {
+        uint8_t mode;
+        int32_t displayType;
+        bool redrawn;
+    };
+    for (const Case c : {Case{1, 3, true}, Case{1, 0, false}, Case{3, 0, true}}) {
+        device.ScreenGroup = 0;
+        device.OperationMode = c.mode;
+        device.ModeScreen = 3;
+        device.displayType = c.displayType;
+        device.gpsFix = 1;
+        fillRect(2, 100, 4, 102, 4);
+        processEvent(EventGpsRefresh);  // no sentence: the fix is lost, the event dropped
+        EXPECT_EQ(device.gpsFix, 0);
+        EXPECT_EQ(device.display.indexPlane[101 * 240 + 3] != 4, c.redrawn)
+            << int(c.mode) << "/" << c.displayType;
+    }
 }
 
 }  // namespace

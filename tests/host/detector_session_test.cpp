@@ -114,7 +114,7 @@ TEST_F(DetectorSessionTest, FiveSecondsLaterTheDriveShowsTheLeakOnEveryScreen) {
     headless.pressKey(KeyF3);  // Graph
     EXPECT_EQ(device.displayType, 2);
     EXPECT_EQ(indexAt(226, 190), 0);  // the frame's right edge
-    headless.pressKey(KeyF3);  // Map display
+    headless.pressKey(KeyF3);         // Map display
     EXPECT_EQ(device.displayType, 3);
     headless.wait(2000);
 

@@ -45,7 +45,7 @@ uint32_t bigEndian32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 class HeadlessCliTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
@@ -393,6 +393,58 @@ TEST_F(HeadlessCliTest, ServeRunsTheSameTimersAsWait) {
     const std::vector<uint8_t> waited = ppmPixels("waited.ppm");
     EXPECT_FALSE(allBlack(waited));
     EXPECT_EQ(ppmPixels("served.ppm"), waited);
+}
+
+// The Spectrum scanner from the default store, as a user drives it.
+class HeadlessScannerTest : public HeadlessCliTest {
+protected:
+    void SetUp() override {
+        HeadlessCliTest::SetUp();
+        fs::copy(LUMETRA_DEFAULT_STORE, dir, fs::copy_options::recursive);
+    }
+
+    // The shot's colour at logical (x, y), y upwards.
+    static uint32_t at(const std::vector<uint8_t>& rgb, int x, int y) {
+        const size_t i = (static_cast<size_t>(319 - y) * 240 + x) * 3;
+        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+};
+
+TEST_F(HeadlessScannerTest, GraphListSaveAndBackToTheMenu) {
+    const Outcome r = run({"--clock", "2026-03-02T08:05:09Z", "-e",
+                           "key KeyPower; wait 1500; key KeyDown; key KeyOk; shot start.ppm;"
+                           "wait 1000; shot first.ppm; wait 600000; shot graph.ppm;"
+                           "key KeyF1; shot list.ppm; key KeyF4; key KeyF1;"
+                           "key KeyExit; shot menu.ppm"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const uint32_t black = 0x000000, blue = 0x0000FB, white = 0xFBFBFB, maroon = 0x8B2B2B;
+
+    // The start screen has no frame yet; one second later the frame stands.
+    EXPECT_NE(at(ppmPixels("start.ppm"), 26, 200), black);
+    EXPECT_EQ(at(ppmPixels("first.ppm"), 26, 200), black);
+    EXPECT_EQ(at(ppmPixels("first.ppm"), 226, 200), black);
+
+    // Ten minutes on, the plan's first channel has its bar on the frame's left edge, the
+    // last on the right edge.
+    const std::vector<uint8_t> graph = ppmPixels("graph.ppm");
+    EXPECT_EQ(at(graph, 26, 106), blue);
+    EXPECT_EQ(at(graph, 226, 106), blue);
+
+    // The list: header row framed, the marker's row highlighted somewhere below it.
+    const std::vector<uint8_t> list = ppmPixels("list.ppm");
+    EXPECT_EQ(at(list, 60, 310), white);
+    int highlighted = 0;
+    for (int y = 20; y < 303; ++y) highlighted += at(list, 128, y) == maroon;
+    EXPECT_GE(highlighted, 14);
+
+    // Saved once, and back on the mode menu with "2.Spectrum scanner" selected.
+    int traces = 0;
+    for (const auto& e : fs::directory_iterator(dir / "trace" / "Spectrum scanner")) {
+        EXPECT_EQ(fs::file_size(e.path()), 38518u);
+        ++traces;
+    }
+    EXPECT_EQ(traces, 1);
+    EXPECT_EQ(at(ppmPixels("menu.ppm"), 1, 269), maroon);
 }
 
 }  // namespace

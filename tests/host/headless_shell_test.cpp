@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/display_state.h"
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 #include "runtime/device_state.h"
 
 namespace {

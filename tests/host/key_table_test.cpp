@@ -63,4 +63,43 @@ TEST(KeyTable, ClickFarOutsideTheWindowHitsNothing) {
     EXPECT_EQ(keyAtPoint(kMin, 463), -1);
 }
 
+TEST(KeyTable, WhereKeysOverlapTheLastMatchingRowWins) {
+    // Two keys 10 pixels apart: between them both match, and row order decides, not distance.
+    const FaceKey okThenUp[] = {{KeyOk, {100, 100}, {10, 10}}, {KeyUp, {110, 100}, {10, 10}}};
+    const FaceKey upThenOk[] = {{KeyUp, {110, 100}, {10, 10}}, {KeyOk, {100, 100}, {10, 10}}};
+    struct Case {
+        int32_t x;
+        int32_t y;
+        int okThenUpHit;
+        int upThenOkHit;
+    };
+    const Case cases[] = {
+        {100, 100, KeyUp, KeyOk},  // on KeyOk's centre, 10 from KeyUp's
+        {110, 100, KeyUp, KeyOk},  // on KeyUp's centre, 10 from KeyOk's
+        {105, 118, KeyUp, KeyOk},  // 18.7 from both
+        {85, 100, KeyOk, KeyOk},   // 15 from KeyOk, 25 from KeyUp
+        {125, 100, KeyUp, KeyUp},  // 25 from KeyOk, 15 from KeyUp
+        {105, 120, -1, -1},        // 20.6 from both
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keyAtPoint(okThenUp, 2, c.x, c.y), c.okThenUpHit) << c.x << "," << c.y;
+        EXPECT_EQ(keyAtPoint(upThenOk, 2, c.x, c.y), c.upThenOkHit) << c.x << "," << c.y;
+    }
+}
+
+TEST(KeyTable, KeyImagesLieBelowTheScreenAndInsideTheWindow) {
+    // Each image, placed by its offset from the key's centre and as large again on the other
+    // side, covers the centre, stays clear of the screen opening and inside the client area.
+    for (const FaceKey& key : kFaceKeys) {
+        const int32_t left = key.centre.x - key.imageOffset.x;
+        const int32_t top = key.centre.y - key.imageOffset.y;
+        EXPECT_GT(key.imageOffset.x, 0) << keyName(key.code);
+        EXPECT_GT(key.imageOffset.y, 0) << keyName(key.code);
+        EXPECT_GE(left, 0) << keyName(key.code);
+        EXPECT_GE(top, kScreenOrigin.y + 320) << keyName(key.code) << " below the screen";
+        EXPECT_LE(key.centre.x + key.imageOffset.x, kClientWidth) << keyName(key.code);
+        EXPECT_LE(key.centre.y + key.imageOffset.y, kClientHeight) << keyName(key.code);
+    }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/headless/timer_scheduler.h"
+#include "host/timer_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ std::ostream& operator<<(std::ostream& out, const Expiry& e) {
 }
 
 class TimerSchedulerTest : public ::testing::Test {
-  protected:
+protected:
     // Advances and records every expiry with the time it fired at; `react` runs inside.
     void advanceTo(int64_t until, const std::function<void(int32_t)>& react = nullptr) {
         timers.advanceTo(until, [&](int32_t n) {
@@ -128,6 +128,26 @@ TEST_F(TimerSchedulerTest, TimeNeverRunsBackwards) {
     advanceTo(200);
     EXPECT_EQ(timers.now(), 500);
     EXPECT_FALSE(timers.nextDue().has_value());
+}
+
+TEST_F(TimerSchedulerTest, StalledWallClockFiresEachTimerOnceThenKeepsItsPhase) {
+    timers.start(1, 100);
+    timers.start(2, 1000);
+    timers.start(4, 5000);  // not yet due: untouched
+    timers.dropMissedPeriods(3650);
+    advanceTo(3650);
+    EXPECT_EQ(fired, (std::vector<Expiry>{{2, 3000}, {1, 3600}}));
+    advanceTo(5000);
+    // Timer 1 from 3700 on (14), timer 2 at 4000 and 5000, timer 4 at 5000.
+    EXPECT_EQ(fired.size(), 2u + 14u + 2u + 1u);
+    EXPECT_EQ(fired.back(), (Expiry{4, 5000}));
+}
+
+TEST_F(TimerSchedulerTest, DroppingMissedPeriodsKeepsATimerThatIsMerelyDue) {
+    timers.start(2, 1000);
+    timers.dropMissedPeriods(1999);
+    advanceTo(1999);
+    EXPECT_EQ(fired, (std::vector<Expiry>{{2, 1000}}));
 }
 
 }  // namespace

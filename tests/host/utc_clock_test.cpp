@@ -1,4 +1,4 @@
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -239,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Delete, ServerDeleteTest,
 TEST_F(ConnectionsTest, DeleteQuestionNoKeepsTheServers) {
     openPage();
     threeServers();
-    keys({Key2, KeyOk, KeyDown, KeyClear, KeyF4});
+    keys({Key2, KeyOk, KeyDown, KeyClear});
+    // "No" to the shut-down question brings the delete question back on the screen.
+    const std::vector<uint8_t> asked = rows(100, 200);
+    keys({KeyPower, KeyF4});
+    EXPECT_EQ(device.settingsPages.deleteQuestion, 2);
+    EXPECT_EQ(rows(100, 200), asked);
+    keys({KeyF4});
     EXPECT_EQ(device.files.serverCount, 3);
     EXPECT_EQ(device.settings.serverIndex, 1);
     EXPECT_EQ(device.dropDownOpen, 1);
@@ -319,6 +325,39 @@ TEST_F(ConnectionsTest, EmptyListsOfferOnlyAdd) {
     EXPECT_EQ(device.settingsPages.deleteQuestion, 0);
     keys({KeyDown, KeyF4});
     EXPECT_EQ(device.settings.serverIndex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionsTest, FullListsTakeNoMoreRecords) {
+    openPage();
+    device.files.profileCount = kMaxProfiles;
+    device.files.serverCount = kMaxServers;
+    keys({KeyOk, KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.files.profileCount, kMaxProfiles);
+    keys({KeyOk, Key2, KeyOk, KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.files.serverCount, kMaxServers);
+}
+
+TEST_F(ConnectionsTest, DeletingTheOnlyProfileEmptiesListAndFile) {
+    openPage();
+    ASSERT_EQ(device.files.profileCount, 1);
+    keys({KeyOk, KeyClear, KeyF1});
+    EXPECT_EQ(device.files.profileCount, 0);
+    EXPECT_EQ(device.settings.profileIndex, 0);
+    const std::vector<uint8_t> bytes = readFile("serv/list_profile_v3_1_1");
+    EXPECT_EQ(bytes, std::vector<uint8_t>(4, 0));
+    // Edit and delete have nothing to work on now; Add still works.
+    keys({KeyF3, KeyClear});
+    EXPECT_EQ(device.connectionsSubPage, 0);
+    EXPECT_EQ(device.settingsPages.deleteQuestion, 0);
+    keys({KeyF2});
+    EXPECT_EQ(device.connectionsSubPage, 1);
+    EXPECT_EQ(device.settings.profileIndex, 0);
 }
 
 }  // namespace

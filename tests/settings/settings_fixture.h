@@ -46,14 +46,7 @@ protected:
     SettingsBlock shutDownAndReadSettings() {
         keys({KeyPower, KeyF1});
         EXPECT_EQ(device.deviceOn, 0);
-        const std::vector<uint8_t> bytes = readFile("serv/settings");
-        SettingsBlock s{};
-        EXPECT_EQ(bytes.size(), kSettingsSize);
-        if (bytes.size() != kSettingsSize) return s;
-        uint8_t raw[kSettingsSize];
-        std::copy(bytes.begin(), bytes.end(), raw);
-        decodeSettings(raw, s);
-        return s;
+        return settingsFromFile(readFile("serv/settings"));
     }
 
     // Index of the highlighted row of a list with rows of 20 from `top`, or -1.

@@ -1,11 +1,22 @@
 #include "device_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "display/display_state.h"
 #include "link/link_socket.h"
+
+SettingsBlock settingsFromFile(const std::vector<uint8_t>& bytes) {
+    SettingsBlock s{};
+    EXPECT_EQ(bytes.size(), kSettingsSize);
+    if (bytes.size() != kSettingsSize) return s;
+    uint8_t raw[kSettingsSize];
+    std::copy(bytes.begin(), bytes.end(), raw);
+    decodeSettings(raw, s);
+    return s;
+}
 
 void RecordingPlatform::present(const uint32_t* pixels) {
     lastFrame.assign(pixels, pixels + kScreenPixels);

@@ -10,6 +10,11 @@
 
 #include "host/platform.h"
 #include "runtime/device_state.h"
+#include "storage/settings_block.h"
+
+// The settings record a settings file holds; a file of the wrong size fails the test and
+// gives a zero record.
+SettingsBlock settingsFromFile(const std::vector<uint8_t>& bytes);
 
 // A shell that keeps the last frame and every timer request, and whose clock is set by hand.
 class RecordingPlatform final : public Platform {

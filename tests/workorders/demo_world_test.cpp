@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "menus/mode_menu.h"
+#include "runtime/events.h"
+#include "storage/startup_load.h"
 #include "workorders/demo_random.h"
 #include "workorders/simulation.h"
 
@@ -188,6 +191,7 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     device.detector.ofdmResult = clearedDetectorResult();
     device.map.trackPos = 31;
     device.map.trackWrapped = 1;
+    device.map.autoFollow = 0;
     device.dropDownOpen = 1;
     w.sentCount = 3;
     w.currentLeak.leakId = 0;
@@ -196,6 +200,7 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     EXPECT_EQ(device.map.trackPos, 0);
     EXPECT_EQ(device.map.trackWrapped, 0);
     EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(device.map.autoFollow, 1);
     EXPECT_EQ(w.sentCount, 0);
     EXPECT_EQ(w.currentLeak.leakId, -1);
     EXPECT_EQ(w.currentLeak.status, 0);
@@ -279,6 +284,60 @@ TEST_F(Simulation, DownloadBringsTheFiveLeaksAndTwentyOneComments) {
     device.files.commentCount = 0;
     simulateDownload();
     EXPECT_EQ(device.files.commentCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the world meets the rest of the instrument: start-up, the timers and mode entry.
+class WorldHookUps : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        startupLoad();  // an empty store: default settings, no plan
+        device.deviceOn = 1;
+    }
+};
+
+TEST_F(WorldHookUps, StartUpBuildsTheWorldAndGivesTheScannerItsPowerOnValues) {
+    EXPECT_EQ(device.world.routeLength, 31);
+    EXPECT_EQ(device.world.serverLeakList[4].leakId, 56);
+    EXPECT_EQ(device.detector.fix.x, kReferenceX);
+    EXPECT_EQ(device.scanner.scanMarker, 1);
+    EXPECT_EQ(device.scanner.scanView, 0);
+    EXPECT_EQ(device.scanner.scanMaxHold, 0);
+}
+
+TEST_F(WorldHookUps, TimerFourStartsTheRouteOverAndTimerTwoFeedsTheCalibrationPage) {
+    device.map.trackPos = 12;
+    onTimer(4);
+    EXPECT_EQ(device.map.trackPos, 0);
+
+    device.ScreenGroup = 2;
+    device.settingsPage = 5;
+    device.settings.scanMinChannel = 3;
+    device.detector.trace1[3] = 7;
+    onTimer(2);
+    EXPECT_EQ(device.detector.trace1[3], 7);  // no plan: no test signal
+    device.files.channelCount = 10;
+    onTimer(2);
+    EXPECT_EQ(device.detector.trace1[3], 200000);
+}
+
+TEST_F(WorldHookUps, EnteringAModeStartsTheDriveOverAndTheWorkOrderLaysItsTrack) {
+    device.map.trackPos = 9;
+    device.map.trackWrapped = 1;
+    device.world.currentLeak.leakId = 0;
+    device.world.sentCount = 2;
+    device.menuCursor = 3;
+    modeMenuKeys(KeyOk);
+    EXPECT_EQ(device.map.trackWrapped, 0);
+    EXPECT_EQ(device.world.currentLeak.leakId, -1);
+    EXPECT_EQ(device.world.sentCount, 0);
+    // The work order's own step has laid the drive up to point 19.
+    EXPECT_EQ(device.map.trackPos, 19);
+    EXPECT_EQ(device.map.trackLog[19].x, device.world.demoRoute[19].x);
 }
 
 }  // namespace

@@ -130,6 +130,24 @@ TEST_F(WorkOrderScreenTest, ListWindowKeepsTheSelectionInTheMiddleExceptAtTheEnd
     }
 }
 
+TEST_F(WorkOrderScreenTest, ReceivedStatusFourIsListedAsClosedNoLeak) {
+    WorldState& world = device.world;
+    world.downloadCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        world.downloadBuffer[i] = device.files.workOrderList[i];
+        world.downloadBuffer[i].status = static_cast<uint8_t>(3 + i);  // 3, 4, 5 received
+    }
+    takeDownload();
+    buildWorkOrderTexts();
+    device.workOrders.workOrderListOpen = 1;
+    device.workOrders.selectedWorkOrder = 1;
+    drawWorkOrderScreen();
+    const auto shown = indices();
+    EXPECT_TRUE(sameIn(shown,
+                       listPlane(110, 239, 68, 3, false, {"Open", "Closed no leak", "Open"}, 1),
+                       111, 20, 239, 68));
+}
+
 TEST_F(WorkOrderScreenTest, OneOrTwoWorkOrdersGiveOneOrTwoRows) {
     device.workOrders.workOrderListOpen = 1;
     for (int n : {1, 2}) {
@@ -142,6 +160,19 @@ TEST_F(WorkOrderScreenTest, OneOrTwoWorkOrdersGiveOneOrTwoRows) {
         EXPECT_TRUE(
             sameIn(shown, listPlane(0, 110, top, n, false, itemTexts(n), n - 1), 0, 20, 109, 68));
     }
+}
+
+TEST_F(WorkOrderScreenTest, AFullListStillShowsThreeRowsAndStopsAtItsLastWorkOrder) {
+    // 256 work orders: a count that no longer fits a byte still opens a three-row window.
+    setWorkOrders(kMaxWorkOrders);
+    dispatchKey(Key1);
+    for (int i = 0; i < 300; ++i) dispatchKey(KeyDown);
+    EXPECT_EQ(device.workOrders.selectedWorkOrder, 255);
+    drawWorkOrderScreen();
+    const auto shown = indices();
+    EXPECT_TRUE(sameIn(shown, listPlane(0, 110, 68, 3, false, itemTexts(kMaxWorkOrders), 255), 0,
+                       20, 109, 68));
+    EXPECT_STREQ(device.files.workOrderItemText[255], "256.  100");
 }
 
 TEST_F(WorkOrderScreenTest, StatusDropDownStandsOverTheSoftKeyBarAndGreysTheList) {

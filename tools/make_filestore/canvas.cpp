@@ -15,19 +15,23 @@ uint8_t blend(uint8_t under, uint8_t over, double share) {
 }  // namespace
 
 Canvas makeCanvas(Rgb background) {
-    return Canvas{std::vector<Rgb>(kCanvasWidth * kCanvasHeight, background)};
+    return makeCanvas(kCanvasWidth, kCanvasHeight, background);
+}
+
+Canvas makeCanvas(int width, int height, Rgb background) {
+    return Canvas{width, height, std::vector<Rgb>(static_cast<size_t>(width) * height, background)};
 }
 
 Rgb pixelAt(const Canvas& canvas, int x, int y) {
-    return canvas.pixels[y * kCanvasWidth + x];
+    return canvas.pixels[static_cast<size_t>(y) * canvas.width + x];
 }
 
 void paintShape(Canvas& canvas, int x0, int y0, int x1, int y1, Rgb colour,
                 const std::function<bool(double, double)>& inside) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, kCanvasWidth - 1);
-    y1 = std::min(y1, kCanvasHeight - 1);
+    x1 = std::min(x1, canvas.width - 1);
+    y1 = std::min(y1, canvas.height - 1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             int hits = 0;
@@ -38,7 +42,7 @@ void paintShape(Canvas& canvas, int x0, int y0, int x1, int y1, Rgb colour,
             }
             if (hits == 0) continue;
             double share = static_cast<double>(hits) / (kSamples * kSamples);
-            Rgb& p = canvas.pixels[y * kCanvasWidth + x];
+            Rgb& p = canvas.pixels[static_cast<size_t>(y) * canvas.width + x];
             p = {blend(p.r, colour.r, share), blend(p.g, colour.g, share),
                  blend(p.b, colour.b, share)};
         }

@@ -1,5 +1,5 @@
-// A 240 x 320 true-colour picture in the instrument's logical coordinates (y upwards), with
-// the few anti-aliased shapes the start-up image is built from.
+// A true-colour picture with y upwards (the instrument's logical coordinates for its 240 x 320
+// screen), with the few anti-aliased shapes the start-up image and the face are built from.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,14 @@ struct Rgb {
 };
 
 struct Canvas {
-    std::vector<Rgb> pixels;  // entry y * 240 + x, row 0 at the bottom
+    int width;
+    int height;
+    std::vector<Rgb> pixels;  // entry y * width + x, row 0 at the bottom
 };
 
+// A picture the size of the instrument's screen.
 Canvas makeCanvas(Rgb background);
+Canvas makeCanvas(int width, int height, Rgb background);
 Rgb pixelAt(const Canvas& canvas, int x, int y);
 
 // Covers every pixel of the box x0..x1, y0..y1 (inclusive, clipped to the picture) by the

@@ -8,6 +8,7 @@
 #include "access_code.h"
 #include "bmp_file.h"
 #include "channel_plan.h"
+#include "face.h"
 #include "logo.h"
 #include "output_file.h"
 #include "profile_list.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     bool ok = writePlans(data, store, plans) && writeServers(data, store) &&
               writeProfiles(data, store) && writeSettingsFile(data, store, plans) &&
               writeAccessCode(data, store) && writeEmptyLists(store) &&
-              writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo()));
+              writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo())) &&
+              writeFaceImages(store);
     return ok ? 0 : 1;
 }

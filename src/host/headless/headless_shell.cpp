@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "display/display_state.h"
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 #include "host/key_table.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"

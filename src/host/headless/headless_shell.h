@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/headless/timer_scheduler.h"
+#include "host/timer_scheduler.h"
 #include "host/platform.h"
 #include "runtime/key_codes.h"
 

@@ -20,7 +20,7 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 #include "host/platform.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"

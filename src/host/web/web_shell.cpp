@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "display/display_state.h"
-#include "host/headless/utc_clock.h"
+#include "host/utc_clock.h"
 #include "host/key_table.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/headless/timer_scheduler.h"
+#include "host/timer_scheduler.h"
 #include "host/platform.h"
 
 class WebShell final : public Platform {

@@ -8,7 +8,7 @@
 #include <optional>
 
 class TimerScheduler {
-  public:
+public:
     using Expiry = std::function<void(int32_t n)>;
 
     // Shell time in milliseconds since the shell started.
@@ -29,7 +29,12 @@ class TimerScheduler {
     // expiry's instant while `expire` runs, so a timer it starts counts from that instant.
     void advanceTo(int64_t until, const Expiry& expire);
 
-  private:
+    // For a shell on the wall clock: a timer that has fallen more than one period behind
+    // `until` (the machine was suspended or stalled) keeps only its latest missed expiry, so
+    // the next advance fires it once instead of once per missed period.
+    void dropMissedPeriods(int64_t until);
+
+private:
     struct Timer {
         int64_t due;
         int64_t period;

@@ -1,4 +1,4 @@
-#include "host/headless/timer_scheduler.h"
+#include "host/timer_scheduler.h"
 
 void TimerScheduler::start(int32_t n, int32_t periodMs) {
     const int64_t period = periodMs < 1 ? 1 : periodMs;
@@ -33,4 +33,11 @@ void TimerScheduler::advanceTo(int64_t until, const Expiry& expire) {
         expire(n);
     }
     if (until > now_) now_ = until;
+}
+
+void TimerScheduler::dropMissedPeriods(int64_t until) {
+    for (auto& [n, timer] : timers_) {
+        if (timer.due + timer.period > until) continue;
+        timer.due += (until - timer.due) / timer.period * timer.period;
+    }
 }

@@ -1,0 +1,33 @@
+// The face, key, icon and menu pictures the window reads from bmp/ in the working directory.
+// A picture that is missing or unreadable stays null; the window draws a plain stand-in.
+#pragma once
+
+#include <SDL.h>
+
+#include "runtime/key_codes.h"
+
+class FaceImages {
+public:
+    FaceImages() = default;
+    FaceImages(const FaceImages&) = delete;
+    FaceImages& operator=(const FaceImages&) = delete;
+    ~FaceImages();
+
+    // Reads every picture; those that cannot be read stay null.
+    void load(SDL_Renderer* renderer);
+    // Frees every picture; done before the renderer they belong to goes.
+    void release();
+
+    SDL_Texture* face() const { return face_; }
+    // Key `code` held down, or released.
+    SDL_Texture* key(KeyCode code, bool held) const { return held ? held_[code] : released_[code]; }
+    SDL_Texture* aboutMenu() const { return aboutMenu_; }
+    SDL_Surface* icon() const { return icon_; }
+
+private:
+    SDL_Texture* face_ = nullptr;
+    SDL_Texture* held_[kKeyCount] = {};
+    SDL_Texture* released_[kKeyCount] = {};
+    SDL_Texture* aboutMenu_ = nullptr;
+    SDL_Surface* icon_ = nullptr;
+};

@@ -1,0 +1,471 @@
+// The desktop window as a user meets it: the built `lumetra` on a virtual X display (Xvfb),
+// clicked with xdotool and photographed with ImageMagick's import. What the screen opening
+// shows is compared pixel for pixel with the headless shell's frames after the same keys, and
+// the face around it with the generated face picture. Every tool must be there: a missing one
+// fails the test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kClientWidth = 615;
+constexpr int kClientHeight = 1000;
+constexpr int kScreenX = 185;
+constexpr int kScreenY = 72;
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+constexpr int kFaceTop = -160;  // the face picture's first row, above the window
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // rows top to bottom
+
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A binary PPM (P6, maximum 255), as import and the headless shell write it.
+std::optional<Image> readPpm(const fs::path& path) {
+    const std::vector<uint8_t> bytes = readBytes(path);
+    size_t at = 0;
+    auto word = [&]() {
+        std::string w;
+        while (at < bytes.size()) {
+            if (bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n') ++at;
+            } else if (std::isspace(bytes[at])) {
+                if (!w.empty()) break;
+                ++at;
+            } else {
+                w += static_cast<char>(bytes[at++]);
+            }
+        }
+        return w;
+    };
+    if (word() != "P6") return std::nullopt;
+    Image image;
+    image.width = std::atoi(word().c_str());
+    image.height = std::atoi(word().c_str());
+    if (word() != "255" || image.width <= 0 || image.height <= 0) return std::nullopt;
+    ++at;  // the one blank after the maximum
+    const size_t size = static_cast<size_t>(image.width) * image.height * 3;
+    if (bytes.size() < at + size) return std::nullopt;
+    image.rgb.assign(bytes.begin() + static_cast<long>(at),
+                     bytes.begin() + static_cast<long>(at + size));
+    return image;
+}
+
+// A 24-bit bottom-up Windows bitmap, as the face picture is generated.
+std::optional<Image> readBmp24(const fs::path& path) {
+    const std::vector<uint8_t> b = readBytes(path);
+    auto le32 = [&](size_t at) {
+        return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                    uint32_t(b[at + 3]) << 24);
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24) return std::nullopt;
+    Image image;
+    image.width = le32(18);
+    image.height = le32(22);
+    const size_t offset = static_cast<size_t>(le32(10));
+    const size_t row = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
+    if (image.width <= 0 || image.height <= 0 || b.size() < offset + row * image.height) {
+        return std::nullopt;
+    }
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* src = &b[offset + row * (image.height - 1 - y)];
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* dst = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+            dst[0] = src[x * 3 + 2];
+            dst[1] = src[x * 3 + 1];
+            dst[2] = src[x * 3];
+        }
+    }
+    return image;
+}
+
+// Pixels of the window shot inside the screen opening that differ from `frame`.
+int openingDifferences(const Image& shot, const Image& frame) {
+    int differences = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (std::memcmp(shot.at(kScreenX + x, kScreenY + y), frame.at(x, y), 3) != 0) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
+}
+
+// Pixels of the window shot around the screen opening that differ from the face picture.
+int faceDifferences(const Image& shot, const Image& face) {
+    int differences = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            const bool inOpening = x >= kScreenX && x < kScreenX + kScreenWidth && y >= kScreenY &&
+                                   y < kScreenY + kScreenHeight;
+            if (!inOpening && std::memcmp(shot.at(x, y), face.at(x, y - kFaceTop), 3) != 0) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
+}
+
+class Process {
+public:
+    // Starts `argv` (looked up on PATH) with `display` as its X display, standard output and
+    // error into the given files.
+    bool start(const std::vector<std::string>& argv, const std::string& display,
+               const fs::path& output, const fs::path& errors) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) {
+                env.push_back(entry);
+            }
+        }
+        env.push_back("DISPLAY=" + display);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp;
+        for (std::string& a : args) argp.push_back(a.data());
+        argp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        const int spawned =
+            posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) pid_ = -1;
+        return spawned == 0;
+    }
+
+    // The exit status, or nothing if it has not ended within `timeout`.
+    std::optional<int> wait(std::chrono::milliseconds timeout) {
+        const Clock::time_point end = Clock::now() + timeout;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() >= end) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    }
+
+    ~Process() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(LUMETRA_HOST_SCRATCH) /
+              (std::string("Window-") + info->name() + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(startDisplay()) << "cannot start Xvfb (Debian package xvfb)";
+    }
+
+    void TearDown() override {
+        if (xvfbPid > 0) {
+            kill(xvfbPid, SIGTERM);
+            waitpid(xvfbPid, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    // Xvfb picks a free display itself and writes its number to the pipe it is handed.
+    bool startDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                         "0",    "800x1100x24", "-nolisten", "tcp"};
+        std::vector<char*> argp;
+        for (std::string& a : args) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "xvfb.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = posix_spawnp(&xvfbPid, "Xvfb", &actions, nullptr, argp.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            xvfbPid = -1;
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        pollfd watch{fds[0], POLLIN, 0};
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end && number.find('\n') == std::string::npos) {
+            if (poll(&watch, 1, 100) <= 0) continue;
+            char c[16];
+            const ssize_t got = read(fds[0], c, sizeof c);
+            if (got <= 0) break;
+            number.append(c, static_cast<size_t>(got));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return false;
+        display = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+
+    // Runs a tool to its end; its standard output, or nothing when it failed.
+    std::optional<std::string> tool(const std::vector<std::string>& argv) {
+        Process p;
+        const fs::path out = dir / "tool-out.txt";
+        if (!p.start(argv, display, out, dir / "tool-errors.txt")) {
+            ADD_FAILURE() << "cannot run " << argv[0];
+            return std::nullopt;
+        }
+        const std::optional<int> status = p.wait(std::chrono::seconds(10));
+        if (status != 0) return std::nullopt;
+        const std::vector<uint8_t> bytes = readBytes(out);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // A working directory holding the default file store, with or without its pictures.
+    fs::path storeCopy(const std::string& name, bool withPictures) {
+        const fs::path copy = dir / name;
+        fs::copy(LUMETRA_DEFAULT_STORE, copy, fs::copy_options::recursive);
+        if (!withPictures) fs::remove_all(copy / "bmp");
+        return copy;
+    }
+
+    // The headless shell's frames after power-on, one second later, and KeyF2.
+    std::vector<Image> headlessFrames() {
+        const fs::path store = storeCopy("headless", true);
+        Process p;
+        const std::string script =
+            "key KeyPower; shot start.ppm; wait 1000; shot menu.ppm; key KeyF2; shot trace.ppm";
+        EXPECT_TRUE(p.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "-e", script}, display,
+                            dir / "headless-out.txt", dir / "headless-errors.txt"));
+        EXPECT_EQ(p.wait(std::chrono::seconds(20)), 0);
+        std::vector<Image> frames;
+        for (const char* name : {"start.ppm", "menu.ppm", "trace.ppm"}) {
+            std::optional<Image> frame = readPpm(store / name);
+            EXPECT_TRUE(frame) << name;
+            frames.push_back(frame.value_or(Image{}));
+        }
+        return frames;
+    }
+
+    // Starts lumetra in `store` and waits until its window is shown with the face painted.
+    bool startWindow(Process& lumetra, const fs::path& store) {
+        startedAt = monotonicMs();
+        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--timing"}, display,
+                           dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
+            return false;
+        }
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end && lumetraErrors().find("face painted") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::optional<std::string> found =
+            tool({"xdotool", "search", "--onlyvisible", "--name", "^Lumetra$"});
+        if (!found || found->empty()) return false;
+        window = found->substr(0, found->find('\n'));
+        return true;
+    }
+
+    std::optional<Image> shot() {
+        const fs::path path = dir / "window.ppm";
+        if (!tool({"import", "-window", window, "-depth", "8", "ppm:" + path.string()})) {
+            return std::nullopt;
+        }
+        return readPpm(path);
+    }
+
+    // Photographs the window until a shot passes `wanted`; that shot, or nothing.
+    template <typename Wanted>
+    std::optional<Image> awaitShot(Wanted wanted, std::chrono::milliseconds timeout) {
+        const Clock::time_point end = Clock::now() + timeout;
+        do {
+            std::optional<Image> last = shot();
+            if (last && last->width == kClientWidth && last->height == kClientHeight &&
+                wanted(*last)) {
+                return last;
+            }
+        } while (Clock::now() < end);
+        return std::nullopt;
+    }
+
+    // Photographs the window until its opening shows `frame`.
+    std::optional<Image> awaitFrame(const Image& frame, std::chrono::milliseconds timeout) {
+        return awaitShot([&](const Image& s) { return openingDifferences(s, frame) == 0; },
+                         timeout);
+    }
+
+    // Moves the pointer to (x, y) and clicks there, or only presses or releases the button.
+    bool mouse(int x, int y, const char* action) {
+        clicksAt.push_back(monotonicMs());
+        return tool({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                     std::to_string(y), action, "1"})
+            .has_value();
+    }
+    bool click(int x, int y) { return mouse(x, y, "click"); }
+
+    bool pressEscape() {
+        return tool({"xdotool", "windowfocus", "--sync", window, "key", "Escape"}).has_value();
+    }
+
+    std::string lumetraErrors() {
+        const std::vector<uint8_t> bytes = readBytes(dir / "lumetra-errors.txt");
+        return {bytes.begin(), bytes.end()};
+    }
+
+    // The figures lumetra reports, printed beside the test's own view of them.
+    void printTiming() {
+        std::istringstream lines(lumetraErrors());
+        std::string line;
+        size_t shown = 0;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find("monotonic ");
+            if (line.find("face painted") != std::string::npos && at != std::string::npos) {
+                const double painted = std::atof(line.c_str() + at + 10);
+                std::printf("%s\n  = %.1f ms from the test starting lumetra\n", line.c_str(),
+                            painted - startedAt);
+            } else if (line.find(" shown ") != std::string::npos && at != std::string::npos &&
+                       shown < clicksAt.size()) {
+                const double painted = std::atof(line.c_str() + at + 10);
+                std::printf("%s\n  = %.1f ms from the test calling xdotool\n", line.c_str(),
+                            painted - clicksAt[shown++]);
+            } else if (!line.empty()) {
+                std::printf("%s\n", line.c_str());
+            }
+        }
+    }
+
+    fs::path dir;
+    std::string display;
+    std::string window;
+    pid_t xvfbPid = -1;
+    double startedAt = 0;
+    std::vector<double> clicksAt;
+};
+
+TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const std::optional<Image> face = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    ASSERT_TRUE(face) << "the generated face picture";
+    ASSERT_EQ(face->width, kClientWidth);
+    ASSERT_EQ(face->height, kClientHeight - kFaceTop);
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("window", true))) << lumetraErrors();
+    const std::optional<Image> off = shot();
+    ASSERT_TRUE(off) << "cannot photograph the window with import (Debian package imagemagick)";
+    ASSERT_EQ(off->width, kClientWidth);
+    ASSERT_EQ(off->height, kClientHeight);
+    EXPECT_EQ(faceDifferences(*off, *face), 0) << "the face is drawn at (0, -160)";
+    const Image black{kScreenWidth, kScreenHeight,
+                      std::vector<uint8_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3)};
+    EXPECT_EQ(openingDifferences(*off, black), 0) << "the screen is black while off";
+
+    ASSERT_TRUE(click(125, 687)) << "cannot click with xdotool (Debian package xdotool)";
+    EXPECT_TRUE(awaitFrame(frames[0], std::chrono::milliseconds(900))) << "the start-up screen";
+    EXPECT_TRUE(awaitFrame(frames[1], std::chrono::milliseconds(3000))) << "the mode menu";
+
+    // KeyF2 held down: the Trace menu, and the key's held picture over the face.
+    ASSERT_TRUE(mouse(267, 463, "mousedown"));
+    const std::optional<Image> trace = awaitFrame(frames[2], std::chrono::milliseconds(2000));
+    EXPECT_TRUE(trace) << "the Trace menu";
+    const std::optional<Image> held = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyF2.bmp");
+    ASSERT_TRUE(held);
+    if (trace) {
+        int differences = 0;
+        for (int y = 0; y < held->height; ++y) {
+            for (int x = 0; x < held->width; ++x) {
+                differences +=
+                    std::memcmp(trace->at(267 - 36 + x, 463 - 21 + y), held->at(x, y), 3) != 0;
+            }
+        }
+        EXPECT_EQ(differences, 0) << "KeyF2 held down at its image offset (36, 21)";
+        EXPECT_GT(faceDifferences(*trace, *face), 0);
+    }
+    ASSERT_TRUE(mouse(267, 463, "mouseup"));
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
+        },
+        std::chrono::milliseconds(1000)))
+        << "a released key looks as the face";
+
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();
+    printTiming();
+}
+
+TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("bare", false))) << lumetraErrors();
+    ASSERT_TRUE(click(125, 687));
+    EXPECT_TRUE(awaitFrame(frames[0], std::chrono::milliseconds(900))) << "the start-up screen";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "face.h"
+
+#include <string>
+
+#include "bmp_file.h"
+#include "face_keys.h"
+#include "host/key_table.h"
+#include "output_file.h"
+#include "runtime/key_codes.h"
+
+namespace {
+
+// A dark moulded case on a light desk: a lighter rim, rubber grips down the sides, a raised
+// panel that carries the screen's bezel, a recess around the arrow keys and a speaker grille.
+// Coordinates are the window's client coordinates; the face starts 160 rows above the window.
+constexpr Rgb kDesk = {226, 228, 232};
+constexpr Rgb kRim = {62, 66, 74};
+constexpr Rgb kCase = {33, 36, 41};
+constexpr Rgb kPanel = {42, 46, 53};
+constexpr Rgb kPanelEdge = {52, 57, 65};
+constexpr Rgb kGrip = {25, 27, 31};
+constexpr Rgb kGripRidge = {40, 43, 49};
+constexpr Rgb kBezel = {14, 15, 17};
+constexpr Rgb kBezelStep = {22, 23, 26};
+constexpr Rgb kOpeningEdge = {72, 76, 84};
+constexpr Rgb kGlass = {0, 0, 0};
+constexpr Rgb kRecess = {24, 26, 30};
+constexpr Rgb kLettering = {200, 205, 214};
+constexpr Rgb kFaintLettering = {120, 127, 138};
+constexpr Rgb kLedHalo = {36, 82, 52};
+constexpr Rgb kLed = {72, 214, 104};
+constexpr Rgb kSlot = {17, 18, 21};
+constexpr Rgb kMetal = {150, 153, 160};
+constexpr Rgb kMetalDark = {64, 66, 72};
+
+constexpr int kTop = kFaceImageOrigin.y;  // the face's first row, above the window
+constexpr int kBottom = kTop + kFaceImageHeight;
+
+void paintShell(FaceView& view) {
+    faceRoundedRect(view, 0, kTop, kFaceImageWidth, kBottom, 64, kRim);
+    faceRoundedRect(view, 3, kTop + 3, kFaceImageWidth - 3, kBottom - 3, 61, kCase);
+    // Rubber grips where the hand holds the instrument.
+    for (int side = 0; side < 2; ++side) {
+        const double x0 = side == 0 ? 9 : kFaceImageWidth - 27;
+        faceRoundedRect(view, x0, 440, x0 + 18, 900, 9, kGrip);
+        for (int y = 456; y <= 880; y += 12) {
+            faceRoundedRect(view, x0 + 4, y, x0 + 14, y + 3, 1.5, kGripRidge);
+        }
+    }
+}
+
+void paintPanel(FaceView& view) {
+    faceRoundedRect(view, 34, -134, kFaceImageWidth - 34, 432, 36, kPanelEdge);
+    faceRoundedRect(view, 36, -132, kFaceImageWidth - 36, 430, 34, kPanel);
+    // The antenna connector on the top end, above the window.
+    faceDisk(view, 305, -96, 27, kMetalDark);
+    faceDisk(view, 305, -96, 22, kMetal);
+    faceDisk(view, 305, -96, 9, kMetalDark);
+    faceText(view, 305, -52, "RF IN", 2, 2, kFaintLettering);
+    // Name, model and the status light above the screen.
+    faceText(view, 305, 29, "LUMETRA", 3, 3, kLettering);
+    faceText(view, 96, 29, "LM-6", 2, 2, kFaintLettering);
+    faceDisk(view, 520, 29, 8, kLedHalo);
+    faceDisk(view, 520, 29, 4.5, kLed);
+}
+
+// The bezel's opening frames the framebuffer exactly: its edge line runs one pixel outside
+// the 240 x 320 pixels the window shows at the screen origin.
+void paintBezel(FaceView& view) {
+    const double x0 = kScreenOrigin.x;
+    const double y0 = kScreenOrigin.y;
+    const double x1 = x0 + 240;
+    const double y1 = y0 + 320;
+    faceRoundedRect(view, x0 - 22, y0 - 22, x1 + 22, y1 + 22, 16, kBezel);
+    faceRoundedRect(view, x0 - 10, y0 - 10, x1 + 10, y1 + 10, 8, kBezelStep);
+    faceRoundedRect(view, x0 - 1, y0 - 1, x1 + 1, y1 + 1, 0, kOpeningEdge);
+    faceRoundedRect(view, x0, y0, x1, y1, 0, kGlass);
+    faceText(view, (x0 + x1) / 2, y1 + 16, "CABLE LEAKAGE DETECTOR", 1, 2, kFaintLettering);
+}
+
+void paintKeypad(FaceView& view) {
+    faceRoundedRect(view, 150, 484, 460, 704, 46, kRecess);
+}
+
+void paintBottom(FaceView& view) {
+    for (int i = 0; i < 5; ++i) {
+        const double y = 918 + 9 * i;
+        faceRoundedRect(view, 245, y, 365, y + 4, 2, kSlot);
+    }
+    for (double x : {44.0, kFaceImageWidth - 44.0}) {
+        faceDisk(view, x, 960, 7, kMetalDark);
+        faceRoundedRect(view, x - 4.5, 959, x + 4.5, 961, 0.5, kSlot);
+    }
+}
+
+// The key's image rectangle: the key table's offset from the centre to the corner, as far
+// again on the other side.
+FaceView keyView(const FaceKey& key) {
+    return makeFaceView(key.centre.x - key.imageOffset.x, key.centre.y - key.imageOffset.y,
+                        2 * key.imageOffset.x, 2 * key.imageOffset.y, kDesk);
+}
+
+// Copies what `face` shows inside the smaller `view`.
+void copyFromFace(const FaceView& face, FaceView& view) {
+    for (int y = 0; y < view.canvas.height; ++y) {
+        const int clientRow = view.top + view.canvas.height - 1 - y;
+        const int faceRow = face.top + face.canvas.height - 1 - clientRow;
+        for (int x = 0; x < view.canvas.width; ++x) {
+            view.canvas.pixels[static_cast<size_t>(y) * view.canvas.width + x] =
+                pixelAt(face.canvas, view.left - face.left + x, faceRow);
+        }
+    }
+}
+
+// The window's icon: the instrument in miniature.
+Canvas paintIcon() {
+    FaceView view = makeFaceView(0, 0, 32, 32, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, 32, 32, 0, kDesk);
+    faceRoundedRect(view, 6, 1, 26, 31, 5, kCase);
+    faceRoundedRect(view, 9, 4, 23, 17, 1.5, kBezel);
+    faceRoundedRect(view, 10, 5, 22, 16, 0, {40, 92, 150});
+    faceRoundedRect(view, 11, 12, 21, 13, 0, {230, 150, 60});
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const double x = 10 + 4.5 * column;
+            const double y = 20 + 3.5 * row;
+            faceRoundedRect(view, x, y, x + 3, y + 2, 0.5, {110, 116, 128});
+        }
+    }
+    return view.canvas;
+}
+
+// The one item of the face's right-click menu.
+Canvas paintAboutMenu() {
+    FaceView view = makeFaceView(0, 0, 196, 28, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, 196, 28, 0, {120, 124, 132});
+    faceRoundedRect(view, 1, 1, 195, 27, 0, {244, 245, 247});
+    faceText(view, 98, 14, "About Lumetra...", 2, 1, {24, 26, 30});
+    return view.canvas;
+}
+
+}  // namespace
+
+void paintInstrument(FaceView& view, int pressedKey) {
+    paintShell(view);
+    paintPanel(view);
+    paintBezel(view);
+    paintKeypad(view);
+    paintKeys(view, pressedKey);
+    paintBottom(view);
+}
+
+bool writeFaceImages(const std::string& store) {
+    FaceView face =
+        makeFaceView(kFaceImageOrigin.x, kTop, kFaceImageWidth, kFaceImageHeight, kDesk);
+    paintInstrument(face, -1);
+    if (!writeOutputFile(store, "bmp/lumetra.bmp", encodeBmp24(face.canvas))) return false;
+    for (const FaceKey& key : kFaceKeys) {
+        const std::string name = std::string("bmp/") + keyName(key.code);
+        // Released: the face as it is under the key. Held: the face with this key held.
+        FaceView released = keyView(key);
+        copyFromFace(face, released);
+        FaceView held = keyView(key);
+        paintInstrument(held, key.code);
+        if (!writeOutputFile(store, name + ".bmp", encodeBmp24(held.canvas)) ||
+            !writeOutputFile(store, name + "0.bmp", encodeBmp24(released.canvas))) {
+            return false;
+        }
+    }
+    return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon())) &&
+           writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu()));
+}
