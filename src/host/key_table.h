@@ -26,6 +26,14 @@ inline constexpr int32_t kFaceImageWidth = kClientWidth;
 inline constexpr int32_t kFaceImageHeight = kClientHeight + 160;
 inline constexpr FacePoint kScreenOrigin = {185, 72};
 
+// The About box the window draws itself where the system cannot show one: its size, its place
+// and its OK button, relative to the box's top-left corner.
+inline constexpr int32_t kAboutBoxWidth = 300;
+inline constexpr int32_t kAboutBoxHeight = 150;
+inline constexpr FacePoint kAboutBoxOrigin = {(kClientWidth - kAboutBoxWidth) / 2, 160};
+inline constexpr FacePoint kAboutOkOrigin = {110, 110};
+inline constexpr FacePoint kAboutOkSize = {80, 28};
+
 // A click counts for a key when it lies closer than this to the key's centre.
 inline constexpr int32_t kKeyHitRadius = 20;
 

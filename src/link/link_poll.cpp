@@ -1,7 +1,7 @@
-// The link poll. Serving a connection used to hold the user-interface thread until the PC
-// said goodbye; here each poll serves what has arrived and returns, and the shell polls
-// again when more arrives, so the window keeps painting while a PC is connected. Keys and
-// timer events still reach the link as its state, not the screens, while linkState is set.
+// The link poll. Serving a connection never holds the user-interface thread: each poll
+// serves what has arrived and returns, and the shell polls again when more arrives, so the
+// window keeps painting while a PC is connected. Keys and timer events still reach the link
+// as its state, not the screens, while linkState is set.
 #include "link/link_poll.h"
 
 #include "link/link_request.h"

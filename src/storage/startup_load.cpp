@@ -9,6 +9,7 @@
 #include "storage/list_files.h"
 #include "storage/settings_file.h"
 #include "workorders/demo_world.h"
+#include "workorders/map.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void startupLoad() {
     loadProfileList();
     checkSettingsRest();
     setScreenState();
+    initMapAtPowerOn();
     initDemoWorld();
 }
 

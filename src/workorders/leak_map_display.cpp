@@ -64,11 +64,8 @@ void drawLeakMapDisplay() {
     clearScreen();
     drawBatterySymbol();
     drawTitle(modeTitle());
-    drawMap();
+    drawMap();  // with the flags of the work orders, the sent leaks and the current leak
     const WorldState& world = device.world;
-    drawLeakFlags(device.files.workOrderList, workOrdersHeld(), world.sentLeakList,
-                  std::clamp(world.sentCount, int32_t{0}, int32_t{kMaxWorkOrders}),
-                  world.currentLeak);
 
     drawText(5, 288, 0, "HUB -");
     drawText(53, 288, 0, selectedServerName());

@@ -63,6 +63,8 @@ void drawFlagAt(int32_t x, int32_t y, uint8_t colour);
 // Stores the current GPS position and time as the next track-log entry.
 void logTrackPoint();
 
+// Power-on: centre (0, 0), zoom 1, heading north, track shown, no tile loaded.
+void initMapAtPowerOn();
 // Mode entry: zoom 1, track shown and emptied, auto-follow on, tile to be reloaded.
 void resetMapForModeEntry();
 // Leaving a mode drops the loaded objects.

@@ -119,12 +119,9 @@ void tileFileName(int32_t x, int32_t y, char* out) {
 }
 
 void forgetMapTile() {
-    MapState& map = device.map;
-    map.noMap = 1;
-    map.objectCount = 0;
-    map.pointsUsed = 0;
-    map.nameBytesUsed = 0;
-    map.extent = {1, 1, 0, 0};
+    releaseMapObjects();
+    device.map.noMap = 1;
+    device.map.extent = {1, 1, 0, 0};
 }
 
 bool parseMapTile(const uint8_t* bytes, size_t size) {

@@ -146,6 +146,15 @@ void centreOn(int32_t x, int32_t y) {
     prepareMapView();
 }
 
+void initMapAtPowerOn() {
+    MapState& map = device.map;
+    map.mapCentre = {0, 0};
+    map.zoom = 1;
+    map.heading = 0;
+    map.showTrack = 1;
+    forgetMapTile();
+}
+
 void resetMapForModeEntry() {
     MapState& map = device.map;
     map.zoom = 1;

@@ -122,11 +122,7 @@ void drawWorkOrderScreen() {
     clearScreen();
     drawBatterySymbol();
     drawTitle("3.Work order");
-    drawMap();
-    const WorldState& world = device.world;
-    drawLeakFlags(device.files.workOrderList, workOrdersHeld(), world.sentLeakList,
-                  std::clamp(world.sentCount, int32_t{0}, int32_t{kMaxWorkOrders}),
-                  world.currentLeak);
+    drawMap();  // with the flags of the work orders, the sent leaks and the current leak
     if (device.gpsFix == 1) {
         drawText(190, 304, 5, "GPS-OK");
     } else {

@@ -39,6 +39,8 @@ constexpr int kScreenY = 72;
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;
 constexpr int kFaceTop = -160;  // the face picture's first row, above the window
+constexpr int kAboutX = 157;    // the window's own About box, 300 x 150, centred
+constexpr int kAboutY = 160;
 
 struct Image {
     int width = 0;
@@ -355,11 +357,11 @@ protected:
                          timeout);
     }
 
-    // Moves the pointer to (x, y) and clicks there, or only presses or releases the button.
-    bool mouse(int x, int y, const char* action) {
+    // Moves the pointer to (x, y) and clicks there, or only presses or releases a button.
+    bool mouse(int x, int y, const char* action, const char* button = "1") {
         clicksAt.push_back(monotonicMs());
         return tool({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                     std::to_string(y), action, "1"})
+                     std::to_string(y), action, button})
             .has_value();
     }
     bool click(int x, int y) { return mouse(x, y, "click"); }
@@ -406,7 +408,8 @@ protected:
 TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::vector<Image> frames = headlessFrames();
     ASSERT_FALSE(HasFailure());
-    const std::optional<Image> face = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
     ASSERT_TRUE(face) << "the generated face picture";
     ASSERT_EQ(face->width, kClientWidth);
     ASSERT_EQ(face->height, kClientHeight - kFaceTop);
@@ -450,6 +453,41 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         },
         std::chrono::milliseconds(1000)))
         << "a released key looks as the face";
+
+    // The face's right-click menu opens the About box: the system's message box where there
+    // is one, otherwise the window's own over the face. OK closes it.
+    ASSERT_TRUE(mouse(300, 300, "click", "3"));
+    ASSERT_TRUE(click(350, 314));  // the menu's one item, "About Lumetra..."
+    const std::optional<Image> box =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/about_box.bmp");
+    ASSERT_TRUE(box);
+    auto showsOwnBox = [&](const Image& s) {
+        for (int y = 0; y < box->height; ++y) {
+            if (std::memcmp(s.at(kAboutX, kAboutY + y), box->at(0, y), box->width * 3) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    bool closed = false;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    while (!closed && Clock::now() < end) {
+        const std::optional<std::string> system =
+            tool({"xdotool", "search", "--onlyvisible", "--name", "^About Lumetra$"});
+        if (system && !system->empty()) {
+            const std::string id = system->substr(0, system->find('\n'));
+            closed = tool({"xdotool", "windowfocus", "--sync", id, "key", "Return"}).has_value();
+        } else if (const std::optional<Image> s = shot(); s && showsOwnBox(*s)) {
+            closed = click(kAboutX + 150, kAboutY + 124);  // its OK button
+        }
+    }
+    EXPECT_TRUE(closed) << "no About box";
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
+        },
+        std::chrono::milliseconds(2000)))
+        << "the About box has gone";
 
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();

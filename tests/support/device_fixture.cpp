@@ -1,5 +1,7 @@
 #include "device_fixture.h"
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,8 @@ void RecordingPlatform::stopTimer(int32_t n) {
 
 void DeviceTest::SetUp() {
     resetDeviceState();
+    // A power-on in a test listens on a free loopback port, never on the instrument's own.
+    chooseLinkAddress(INADDR_LOOPBACK, 0);
     setPlatform(&shell);
     previousDir = std::filesystem::current_path();
     std::random_device rd;

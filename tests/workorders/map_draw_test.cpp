@@ -1,6 +1,7 @@
 // Drawing the map into the work-order map window (x 0..239, y 38..302, centre (119, 170)).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "map_fixture.h"
@@ -103,6 +104,39 @@ TEST_F(MapDrawTest, LabelSitsAboveTheRoadAndNeedsEightPixelsACharacter) {
     EXPECT_EQ(countInWindow(0), 0);
     showTile({{1, 1, 1, name, {{kOffX - 115, kOffY}, {kOffX + 115, kOffY}}}}, 0);
     EXPECT_GT(countInWindow(0), 0);
+}
+
+TEST_F(MapDrawTest, LabelReadsLeftToRightWhicheverWayTheRoadIsStored) {
+    const TileObject east{
+        1, 1, 1, "Pelican Street", {{kOffX - 2000, kOffY}, {kOffX + 2000, kOffY}}};
+    TileObject west = east;
+    std::swap(west.points[0], west.points[1]);
+    showTile({east}, 0);
+    const std::vector<uint8_t> eastward(device.display.indexPlane,
+                                        device.display.indexPlane + kScreenPixels);
+    showTile({west}, 0);
+    EXPECT_TRUE(std::equal(eastward.begin(), eastward.end(), device.display.indexPlane));
+    EXPECT_GT(countInWindow(0), 20);
+}
+
+TEST_F(MapDrawTest, LabelFollowsTheRoadRoundABend) {
+    // East for 100 pixels from x 20, then north for 200: the name does not fit the first leg
+    // and goes on up the second, on its left.
+    const int32_t west = kOffX - 99 * 2;
+    const int32_t bendX = west + 200;
+    const TileObject road{1,
+                          1,
+                          1,
+                          "Pelican Street Esplanade",
+                          {{west, kOffY - 100}, {bendX, kOffY - 100}, {bendX, kOffY + 300}}};
+    showTile({road}, 1);
+    // The first leg runs along y 120 from x 20 to 120, the second up x 120 to y 270.
+    EXPECT_GT(countIndex(0, 20, 121, 119, 140), 20);  // above the first leg
+    EXPECT_GT(countIndex(0, 96, 140, 119, 270), 20);  // left of the second
+    // Nothing right of the second leg but the last character of the first, which starts
+    // before the bend and may reach 9 pixels past it.
+    EXPECT_EQ(countIndex(0, 121, 150, 238, 301), 0);
+    EXPECT_EQ(countIndex(0, 134, 39, 238, 301), 0);
 }
 
 TEST_F(MapDrawTest, LabelQueueTakesEachNameOnceAndAtMostFifty) {

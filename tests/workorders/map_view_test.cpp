@@ -166,4 +166,19 @@ TEST_F(MapViewTest, LoggingFillsTheLogAndWrapsAfterSixHundred) {
     EXPECT_EQ(device.map.trackWrapped, 1);
 }
 
+TEST_F(MapViewTest, PowerOnStartsWithoutATileAtZoomOne) {
+    device.map.zoom = 3;
+    device.map.heading = 450;
+    device.map.noMap = 0;
+    device.map.extent = {0, 0, 100, 100};
+    device.map.mapCentre = {5, 5};
+    startupLoad();  // an empty store
+    EXPECT_EQ(device.map.zoom, 1);
+    EXPECT_EQ(device.map.heading, 0);
+    EXPECT_EQ(device.map.showTrack, 1);
+    EXPECT_EQ(device.map.noMap, 1);
+    EXPECT_GT(device.map.extent.x0, device.map.extent.x1);
+    EXPECT_EQ(device.map.mapCentre.x, 0);
+}
+
 }  // namespace

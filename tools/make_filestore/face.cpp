@@ -139,6 +139,34 @@ Canvas paintAboutMenu() {
     return view.canvas;
 }
 
+// The About box for where the system shows none: a title bar, the icon, the version and OK.
+Canvas paintAboutBox() {
+    const double w = kAboutBoxWidth;
+    const double h = kAboutBoxHeight;
+    FaceView view = makeFaceView(0, 0, kAboutBoxWidth, kAboutBoxHeight, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, w, h, 0, {96, 100, 108});
+    faceRoundedRect(view, 1, 1, w - 1, h - 1, 0, {244, 245, 247});
+    faceRoundedRect(view, 1, 1, w - 1, 29, 0, {46, 70, 108});
+    faceText(view, w / 2, 15, "About Lumetra", 2, 1, {244, 246, 250});
+    const Canvas small = paintIcon();
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            // Icon rows are bottom-up like every canvas; it sits at (24, 48).
+            const int row = view.canvas.height - 1 - (48 + (small.height - 1 - y));
+            view.canvas.pixels[static_cast<size_t>(row) * view.canvas.width + 24 + x] =
+                pixelAt(small, x, y);
+        }
+    }
+    faceText(view, 176, 64, "Lumetra Version 1.0", 2, 1, {24, 26, 30});
+    const double x0 = kAboutOkOrigin.x;
+    const double y0 = kAboutOkOrigin.y;
+    faceRoundedRect(view, x0, y0, x0 + kAboutOkSize.x, y0 + kAboutOkSize.y, 4, {60, 64, 72});
+    faceRoundedRect(view, x0 + 1, y0 + 1, x0 + kAboutOkSize.x - 1, y0 + kAboutOkSize.y - 1, 3,
+                    {222, 225, 230});
+    faceText(view, x0 + kAboutOkSize.x / 2.0, y0 + kAboutOkSize.y / 2.0, "OK", 2, 2, {24, 26, 30});
+    return view.canvas;
+}
+
 }  // namespace
 
 void paintInstrument(FaceView& view, int pressedKey) {
@@ -168,5 +196,6 @@ bool writeFaceImages(const std::string& store) {
         }
     }
     return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon())) &&
-           writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu()));
+           writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu())) &&
+           writeOutputFile(store, "bmp/about_box.bmp", encodeBmp24(paintAboutBox()));
 }

@@ -10,5 +10,5 @@
 void paintInstrument(FaceView& view, int pressedKey);
 
 // Writes bmp/lumetra.bmp, bmp/<KeyName>.bmp (held down) and bmp/<KeyName>0.bmp (released) for
-// every key, bmp/icon.bmp and bmp/menu_about.bmp into `store`.
+// every key, bmp/icon.bmp, bmp/menu_about.bmp and bmp/about_box.bmp into `store`.
 bool writeFaceImages(const std::string& store);

@@ -1,4 +1,4 @@
-// Each object goes into every tile its bounding box touches, with its points as offsets from
+// Each object goes into every tile its bounding box comes near, with its points as offsets from
 // that tile's south-west corner: an int16 when it fits, else the escape 32767 and an int32.
 #include "tile_writer.h"
 
@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int64_t kTileMetres = 10000;
+// The instrument keeps one tile and draws it up to 1464 m around a centre that may stand
+// 200 m outside the tile: an object that close to a tile goes into it too, so the map shows
+// no gap near a tile's edge.
+constexpr int64_t kReachMetres = 2300;
 constexpr int16_t kWideCoordinate = 0x7FFF;
 constexpr uint8_t kRoadKind = 1;
 
@@ -67,8 +71,12 @@ bool buildTiles(const MapSource& source, TileFiles& files) {
             y0 = std::min(y0, object.ys[i]);
             y1 = std::max(y1, object.ys[i]);
         }
-        for (int64_t tx = floorDiv(x0, kTileMetres); tx <= floorDiv(x1, kTileMetres); ++tx) {
-            for (int64_t ty = floorDiv(y0, kTileMetres); ty <= floorDiv(y1, kTileMetres); ++ty) {
+        const int64_t tx0 = floorDiv(x0 - kReachMetres, kTileMetres);
+        const int64_t tx1 = floorDiv(x1 + kReachMetres, kTileMetres);
+        const int64_t ty0 = floorDiv(y0 - kReachMetres, kTileMetres);
+        const int64_t ty1 = floorDiv(y1 + kReachMetres, kTileMetres);
+        for (int64_t tx = tx0; tx <= tx1; ++tx) {
+            for (int64_t ty = ty0; ty <= ty1; ++ty) {
                 Tile& tile = tiles[{tx, ty}];
                 tile.x0 = tx * kTileMetres;
                 tile.y0 = ty * kTileMetres;

@@ -1,5 +1,5 @@
 // The tiles of a map area, in the instrument's tile format, one per 10 km square that an
-// object's bounding box touches.
+// object's bounding box touches or comes within the map's reach of.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,7 @@ void FaceImages::release() {
         destroy(released_[i]);
     }
     destroy(aboutMenu_);
+    destroy(aboutBox_);
     if (icon_ != nullptr) SDL_FreeSurface(icon_);
     icon_ = nullptr;
 }
@@ -42,5 +43,6 @@ void FaceImages::load(SDL_Renderer* renderer) {
         released_[i] = loadTexture(renderer, name + "0.bmp");
     }
     aboutMenu_ = loadTexture(renderer, "bmp/menu_about.bmp");
+    aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");
     icon_ = SDL_LoadBMP("bmp/icon.bmp");
 }

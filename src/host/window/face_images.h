@@ -1,5 +1,5 @@
-// The face, key, icon and menu pictures the window reads from bmp/ in the working directory.
-// A picture that is missing or unreadable stays null; the window draws a plain stand-in.
+// The face, key, icon, menu and About box pictures the window reads from bmp/ in the working
+// directory. A picture that is missing or unreadable stays null; the window draws a plain stand-in.
 #pragma once
 
 #include <SDL.h>
@@ -22,6 +22,7 @@ public:
     // Key `code` held down, or released.
     SDL_Texture* key(KeyCode code, bool held) const { return held ? held_[code] : released_[code]; }
     SDL_Texture* aboutMenu() const { return aboutMenu_; }
+    SDL_Texture* aboutBox() const { return aboutBox_; }
     SDL_Surface* icon() const { return icon_; }
 
 private:
@@ -29,5 +30,6 @@ private:
     SDL_Texture* held_[kKeyCount] = {};
     SDL_Texture* released_[kKeyCount] = {};
     SDL_Texture* aboutMenu_ = nullptr;
+    SDL_Texture* aboutBox_ = nullptr;
     SDL_Surface* icon_ = nullptr;
 };

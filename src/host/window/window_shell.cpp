@@ -170,9 +170,14 @@ void WindowShell::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            // Enter and Escape close the window as its close box does; Escape first closes
-            // an open menu. F1 opens the About box.
-            if (event.key.keysym.sym == SDLK_ESCAPE && menu_.open) {
+            // Enter and Escape close the window as its close box does; they first close an
+            // open menu or the window's own About box. F1 opens the About box.
+            if (aboutBoxOpen_ &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
+                 event.key.keysym.sym == SDLK_KP_ENTER)) {
+                aboutBoxOpen_ = false;
+                dirty_ = true;
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && menu_.open) {
                 menu_.open = false;
                 dirty_ = true;
             } else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
@@ -186,7 +191,11 @@ void WindowShell::handle(const SDL_Event& event) {
             mouseMove(event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (menu_.open) {
+            if (aboutBoxOpen_) {
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    aboutBoxClick(event.button.x, event.button.y);
+                }
+            } else if (menu_.open) {
                 menuClick(event.button);
             } else if (event.button.button == SDL_BUTTON_LEFT) {
                 const uint32_t queuedMs = SDL_GetTicks() - event.button.timestamp;
@@ -241,7 +250,7 @@ void WindowShell::mouseMove(int32_t x, int32_t y) {
         if (hovered != menu_.hovered) dirty_ = true;
         menu_.hovered = hovered;
     }
-    const bool overKey = !menu_.open && keyAtPoint(x, y) >= 0;
+    const bool overKey = !menu_.open && !aboutBoxOpen_ && keyAtPoint(x, y) >= 0;
     if (overKey != handShown_) {
         SDL_Cursor* cursor = overKey ? handCursor_ : arrowCursor_;
         if (cursor != nullptr) SDL_SetCursor(cursor);
@@ -269,8 +278,25 @@ void WindowShell::showAboutBox() {
                                     &ok,
                                     nullptr};
     int pressed = 0;
-    SDL_ShowMessageBox(&box, &pressed);
-    repaint();
+    if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+        repaint();
+        return;
+    }
+    // No message box here (an X server without its core fonts, say): the window shows its own,
+    // over the face, until OK, Enter or Escape.
+    aboutBoxOpen_ = true;
+    menu_.open = false;
+    dirty_ = true;
+}
+
+void WindowShell::aboutBoxClick(int32_t x, int32_t y) {
+    const SDL_Point p{x, y};
+    const SDL_Rect ok = {kAboutBoxOrigin.x + kAboutOkOrigin.x, kAboutBoxOrigin.y + kAboutOkOrigin.y,
+                         kAboutOkSize.x, kAboutOkSize.y};
+    if (SDL_PointInRect(&p, &ok) == SDL_TRUE) {
+        aboutBoxOpen_ = false;
+        dirty_ = true;
+    }
 }
 
 void WindowShell::repaint() {
@@ -311,6 +337,7 @@ void WindowShell::render() {
     const SDL_Rect screen = {kScreenOrigin.x, kScreenOrigin.y, kScreenWidth, kScreenHeight};
     SDL_RenderCopy(renderer_, frame_, nullptr, &screen);
     if (menu_.open) drawMenu();
+    if (aboutBoxOpen_) drawAboutBox();
     SDL_RenderPresent(renderer_);
     if (!facePainted_) {
         facePainted_ = true;
@@ -368,6 +395,21 @@ void WindowShell::drawMenu() {
         SDL_RenderFillRect(renderer_, &menu_.rect);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     }
+}
+
+void WindowShell::drawAboutBox() {
+    const SDL_Rect box = {kAboutBoxOrigin.x, kAboutBoxOrigin.y, kAboutBoxWidth, kAboutBoxHeight};
+    if (images_.aboutBox() != nullptr) {
+        SDL_RenderCopy(renderer_, images_.aboutBox(), nullptr, &box);
+        return;
+    }
+    // Without its picture: a plain panel with its OK button.
+    SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
+    SDL_RenderFillRect(renderer_, &box);
+    const SDL_Rect ok = {box.x + kAboutOkOrigin.x, box.y + kAboutOkOrigin.y, kAboutOkSize.x,
+                         kAboutOkSize.y};
+    SDL_SetRenderDrawColor(renderer_, 120, 124, 132, 255);
+    SDL_RenderFillRect(renderer_, &ok);
 }
 
 void WindowShell::reportShown(const char* what) {

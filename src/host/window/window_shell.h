@@ -55,6 +55,8 @@ private:
     void mouseMove(int32_t x, int32_t y);
     void menuClick(const SDL_MouseButtonEvent& button);
     void showAboutBox();
+    void aboutBoxClick(int32_t x, int32_t y);
+    void drawAboutBox();
     void repaint();
     void showKey(int key, KeyPicture picture);
     void render();
@@ -82,4 +84,6 @@ private:
     KeyPicture keyPictures_[kKeyCount] = {};
     std::vector<int> drawOrder_;  // keys with a picture over the face, the latest last
     AboutMenu menu_;
+    // The window's own About box, shown where the system has no message box to offer.
+    bool aboutBoxOpen_ = false;
 };
