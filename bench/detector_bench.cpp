@@ -1,8 +1,10 @@
-// One second of the Leakage detector on the simulated drive: the simulation step, the
-// measurement tick and the second step, each with its screen redraw and the frame shown.
+// The Leakage detector on the simulated drive: one second (the simulation step, the
+// measurement tick and the second step, each with its screen redraw and the frame shown) on
+// the Level screen and on the map display, and long virtual drives in the headless shell.
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
+#include "host/headless/headless_shell.h"
 
 namespace {
 
@@ -39,5 +41,36 @@ BENCHMARK(BM_DetectorSecondMapDisplay)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// As the headless shell runs a script: power-on, the detector entered, its screen chosen,
+// then `wait virtualMs`.
+void runHeadlessDrive(benchmark::State& state, KeyCode screenKey, int64_t virtualMs) {
+    BenchSession session(state, "lumetra-detector-drive-bench");
+    if (!session.ok()) return;
+    for (auto _ : state) {
+        resetDeviceState();
+        HeadlessShell shell(1772438709);  // 2026-03-02 08:05:09 UTC
+        setPlatform(&shell);
+        shell.pressKey(KeyPower);
+        shell.wait(1500);
+        shell.pressKey(KeyOk);
+        shell.pressKey(KeyF1);
+        shell.wait(5000);
+        if (screenKey != 0) shell.pressKey(screenKey);
+        shell.wait(virtualMs);
+        benchmark::DoNotOptimize(shell.shownFrame());
+        setPlatform(nullptr);
+    }
+}
+
+void BM_DetectorHourLevelHeadless(benchmark::State& state) {
+    runHeadlessDrive(state, 0, 3600000);
+}
+BENCHMARK(BM_DetectorHourLevelHeadless)->Unit(benchmark::kMillisecond);
+
+void BM_DetectorTenMinutesMapHeadless(benchmark::State& state) {
+    runHeadlessDrive(state, KeyF3, 600000);
+}
+BENCHMARK(BM_DetectorTenMinutesMapHeadless)->Unit(benchmark::kMillisecond);
 
 }  // namespace

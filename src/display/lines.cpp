@@ -21,6 +21,17 @@ int64_t firstDot(int32_t lo) {
     return int64_t{lo} + ((-int64_t{lo} + 1) / 2) * 2;
 }
 
+// Rows are written in blocks of a size known here, which the compiler turns into a few wide
+// stores, where a run of single stores or a copy of unknown length would cost many times more.
+constexpr size_t kBlock = 16;
+
+template <typename T>
+void fillBlocks(T* out, const T (&block)[kBlock], size_t count) {
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) std::memcpy(out + i, block, sizeof block);
+    for (; i < count; ++i) out[i] = block[0];
+}
+
 }  // namespace
 
 void vline(int32_t x, int32_t y0, int32_t y1, uint8_t colour) {
@@ -64,9 +75,13 @@ void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     const size_t width = static_cast<size_t>(x1 - x0 + 1);
     const bool writeIndex = device.display.indexPlaneFrozen != 1;
     const uint8_t index = static_cast<uint8_t>(colour & 0x0F);
+    uint32_t pixels[kBlock];
+    uint8_t indices[kBlock];
+    std::fill_n(pixels, kBlock, value);
+    std::fill_n(indices, kBlock, index);
     for (int32_t y = y0; y <= y1; ++y) {
-        std::fill_n(device.display.framebuffer + framebufferOffset(x0, y), width, value);
+        fillBlocks(device.display.framebuffer + framebufferOffset(x0, y), pixels, width);
         if (writeIndex)
-            std::memset(device.display.indexPlane + y * kScreenWidth + x0, index, width);
+            fillBlocks(device.display.indexPlane + y * kScreenWidth + x0, indices, width);
     }
 }

@@ -48,7 +48,8 @@ int32_t readSmallFileCommand() {
     LinkServiceState& link = device.link;
     std::string path;
     if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return replyNoFile();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe the PC names must not hold the instrument; fstat refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return replyNoFile();
     struct stat st;
     int32_t result = 0;  // a size that cannot be found, or one too large, gets no reply

@@ -48,7 +48,8 @@ int32_t startTraceRead() {
     link.transferTotal = 0;
     std::string path;
     if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe the PC names must not hold the instrument; fstat refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

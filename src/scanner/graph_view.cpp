@@ -23,6 +23,31 @@ int32_t planFrequency(int channel) {
     return channel >= 0 && channel < kMaxChannels ? device.files.channelFreq[channel] : 0;
 }
 
+// How frequencies map to columns: the span's lowest frequency and the pixels per kHz; a span
+// whose ends share a frequency has no scale and puts everything at the left edge.
+struct SpanScale {
+    int32_t low;
+    double pixelsPerKhz;
+    bool flat;
+};
+
+SpanScale currentSpanScale() {
+    const int32_t low = planFrequency(device.settings.scanMinChannel);
+    const int32_t high = planFrequency(spanLast());
+    if (high == low) return {low, 0.0, true};
+    return {low, 200.0 / (static_cast<double>(high) - low), false};
+}
+
+int32_t columnIn(const SpanScale& scale, int channel) {
+    if (scale.flat) return kPlotLeft;
+    const double x =
+        kPlotLeft +
+        std::trunc((static_cast<double>(planFrequency(channel)) - scale.low) * scale.pixelsPerKhz);
+    if (!(x > kPlotLeft)) return kPlotLeft;
+    if (x > kPlotRight) return kPlotRight;
+    return static_cast<int32_t>(x);
+}
+
 int32_t clampRow(double y) {
     if (!(y > kPlotBottom)) return kPlotBottom;
     if (y > kPlotTop) return kPlotTop;
@@ -39,8 +64,10 @@ void drawAxes(int32_t top) {
 
 void drawBars() {
     const ScannerState& s = device.scanner;
-    for (int i = device.settings.scanMinChannel; i <= spanLast(); ++i) {
-        const int32_t x = channelColumn(i);
+    const SpanScale scale = currentSpanScale();
+    const int last = spanLast();
+    for (int i = device.settings.scanMinChannel; i <= last; ++i) {
+        const int32_t x = columnIn(scale, i);
         vline(x, kPlotBottom, levelRow(s.level[i]), 4);
         if (s.scanMaxHold == 1) {
             const int32_t ym = levelRow(s.maxHoldLevel[i]);
@@ -99,14 +126,7 @@ int32_t graphTopDb() {
 }
 
 int32_t channelColumn(int channel) {
-    const int32_t low = planFrequency(device.settings.scanMinChannel);
-    const int32_t high = planFrequency(spanLast());
-    if (high == low) return kPlotLeft;
-    const double x = kPlotLeft + std::trunc((static_cast<double>(planFrequency(channel)) - low) *
-                                            (200.0 / (static_cast<double>(high) - low)));
-    if (!(x > kPlotLeft)) return kPlotLeft;
-    if (x > kPlotRight) return kPlotRight;
-    return static_cast<int32_t>(x);
+    return columnIn(currentSpanScale(), channel);
 }
 
 int32_t levelRow(double levelDb, int32_t lift) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kRowHeight = 20;
 constexpr int32_t kListPage = 10;
 constexpr int32_t kCarrierLength = 7;
 const char* const kOffOn[] = {"Off", "On"};

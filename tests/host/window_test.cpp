@@ -3,11 +3,15 @@
 // shows is compared pixel for pixel with the headless shell's frames after the same keys, and
 // the face around it with the generated face picture. Every tool must be there: a missing one
 // fails the test.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "free_port.h"
 
 extern char** environ;
 
@@ -147,6 +153,28 @@ int faceDifferences(const Image& shot, const Image& face) {
         }
     }
     return differences;
+}
+
+// A PC on loopback says hello and goodbye to the instrument on `port`: the milliseconds until
+// the hello's reply arrived, or nothing when none came within two seconds.
+std::optional<double> linkHello(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(port);
+    const double start = monotonicMs();
+    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    const uint8_t helloGoodbye[8] = {160, 0, 0, 0, 161, 0, 0, 0};
+    uint8_t reply[4] = {};
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ok = ok && send(fd, helloGoodbye, sizeof helloGoodbye, MSG_NOSIGNAL) == 8 &&
+         recv(fd, reply, sizeof reply, MSG_WAITALL) == 4 && reply[0] == 160;
+    const double took = monotonicMs() - start;
+    close(fd);
+    if (!ok) return std::nullopt;
+    return took;
 }
 
 class Process {
@@ -314,8 +342,9 @@ protected:
     // Starts lumetra in `store` and waits until its window is shown with the face painted.
     bool startWindow(Process& lumetra, const fs::path& store) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--timing"}, display,
-                           dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
+        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
+                            "127.0.0.1", "--link-port", std::to_string(linkPort), "--timing"},
+                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
         const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
@@ -403,6 +432,7 @@ protected:
     pid_t xvfbPid = -1;
     double startedAt = 0;
     std::vector<double> clicksAt;
+    uint16_t linkPort = freePort();
 };
 
 TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
@@ -488,6 +518,11 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         },
         std::chrono::milliseconds(2000)))
         << "the About box has gone";
+
+    // A PC served through the window's loop: the hello is answered, then the PC leaves.
+    const std::optional<double> hello = linkHello(linkPort);
+    EXPECT_TRUE(hello) << "the PC link does not answer";
+    if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
 
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();

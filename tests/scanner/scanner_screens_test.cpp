@@ -368,3 +368,27 @@ TEST_F(ScannerScreens, ExitReturnsToTheMenuAndTheScannerCanBeEnteredAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScannerScreens, WithoutAPlanOnlyTheFrameAndScaleAreDrawn) {
+    device.files.channelCount = 0;
+    device.files.scanMenuItemCounts[1] = device.files.scanMenuItemCounts[2] = 0;
+    device.files.scanMenuItemCounts[4] = 0;
+    device.settings.scanMinChannel = device.settings.scanMaxChannel = 0;
+    enterGraphView();
+    onTimer(2);
+    EXPECT_EQ(indexAt(kPlotLeft, 200), 0);
+    for (int x = kPlotLeft + 1; x < kPlotRight; ++x) EXPECT_NE(indexAt(x, 106), 4) << x;
+    hostKey(KeyOk);  // an empty drop-down
+    hostKey(KeyDown);
+    hostKey(KeyOk);
+    hostKey(KeyF1);  // an empty list
+    onTimer(2);
+    EXPECT_EQ(device.scanner.scanView, 1);
+    hostKey(KeyF2);
+    hostKey(KeyExit);
+    EXPECT_EQ(device.OperationMode, 0);
+}
+
+}  // namespace

@@ -2,16 +2,13 @@
 //   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
 //                    [--link-port PORT] (-e SCRIPT | --script FILE)...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -20,8 +17,9 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
-#include "host/utc_clock.h"
+#include "host/link_options.h"
 #include "host/platform.h"
+#include "host/utc_clock.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
 
@@ -118,20 +116,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             }
             options.clockStart = seconds;
         } else if (name == "--link-address") {
-            in_addr address{};
-            if (inet_pton(AF_INET, value->c_str(), &address) != 1) {
+            if (!parseLinkAddress(*value, options.linkAddress)) {
                 return optionFault("bad --link-address '" + *value + "' (want an IPv4 address)");
             }
-            options.linkAddress = ntohl(address.s_addr);
         } else if (name == "--link-port") {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long port = std::strtoul(value->c_str(), &end, 10);
-            if (value->empty() || *end != 0 || errno != 0 || port > 65535 ||
-                !std::isdigit(static_cast<unsigned char>((*value)[0]))) {
+            if (!parseLinkPort(*value, options.linkPort)) {
                 return optionFault("bad --link-port '" + *value + "' (want 0..65535)");
             }
-            options.linkPort = static_cast<uint16_t>(port);
         } else if (name == "-e") {
             options.scripts.push_back({*value, ""});
         } else {

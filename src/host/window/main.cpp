@@ -1,7 +1,8 @@
 // lumetra: the instrument in a desktop window.
-//   lumetra [--dir DIR] [--timing]
+//   lumetra [--dir DIR] [--link-address IPV4] [--link-port PORT] [--timing]
 // Exit status 0 when the window was closed, 2 for a bad option, 3 when no window can be
 // opened (no display), so that a caller can fall back to the headless shell.
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/link_options.h"
 #include "host/platform.h"
 #include "host/window/window_shell.h"
+#include "link/link_protocol.h"
+#include "link/link_socket.h"
 
 namespace {
 
@@ -18,9 +22,13 @@ constexpr int kExitFault = 2;
 constexpr int kExitNoDisplay = 3;
 
 constexpr const char* kUsage =
-    "usage: lumetra [--dir DIR] [--timing]\n"
-    "  --dir DIR   the working directory: the instrument's file store (default: the current one)\n"
-    "  --timing    report on standard error when the face and each key's screen were shown\n"
+    "usage: lumetra [--dir DIR] [--link-address IPV4] [--link-port PORT] [--timing]\n"
+    "  --dir DIR     the working directory: the instrument's file store (default: the current\n"
+    "                one)\n"
+    "  --link-address IPV4, --link-port PORT\n"
+    "                where the PC link listens from power-on (default: port 23130 on every\n"
+    "                local address; port 0 takes any free one)\n"
+    "  --timing      report on standard error when the face and each key's screen were shown\n"
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
     "(or F1) opens About Lumetra. Enter, Escape or the close box end the program; nothing is\n"
     "saved on close.\n";
@@ -43,19 +51,38 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     std::string dir;
     bool timing = false;
+    uint32_t linkAddress = INADDR_ANY;
+    uint16_t linkPort = kLinkPort;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
         }
         if (arg == "--timing") {
             timing = true;
-        } else if (arg == "--dir") {
-            if (i + 1 >= argc) return optionFault("option '--dir' needs a value");
-            dir = argv[++i];
-        } else if (arg.rfind("--dir=", 0) == 0) {
-            dir = arg.substr(6);
+            continue;
+        }
+        std::string name = arg;
+        std::string value;
+        const size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        } else if (name == "--dir" || name == "--link-address" || name == "--link-port") {
+            if (i + 1 >= argc) return optionFault("option '" + name + "' needs a value");
+            value = argv[++i];
+        }
+        if (name == "--dir") {
+            dir = value;
+        } else if (name == "--link-address") {
+            if (!parseLinkAddress(value, linkAddress)) {
+                return optionFault("bad --link-address '" + value + "' (want an IPv4 address)");
+            }
+        } else if (name == "--link-port") {
+            if (!parseLinkPort(value, linkPort)) {
+                return optionFault("bad --link-port '" + value + "' (want 0..65535)");
+            }
         } else {
             return optionFault("unknown option '" + arg + "'");
         }
@@ -71,8 +98,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumetra: cannot open a window: %s\n", error.c_str());
         return kExitNoDisplay;
     }
+    chooseLinkAddress(linkAddress, linkPort);
     setPlatform(&shell);
     shell.run();
     setPlatform(nullptr);
+    stopLink();
     return 0;
 }
