@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "free_port.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -151,19 +153,6 @@ int faceDifferences(const Image& shot, const Image& face) {
         }
     }
     return differences;
-}
-
-// A loopback port nothing listens on right now.
-uint16_t freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where);
-    socklen_t size = sizeof where;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
-    close(fd);
-    return ntohs(where.sin_port);
 }
 
 // A PC on loopback says hello and goodbye to the instrument on `port`: the milliseconds until

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "free_port.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -59,19 +61,6 @@ Bytes pattern(size_t size, uint32_t seed) {
         v = static_cast<uint8_t>(seed >> 16);
     }
     return b;
-}
-
-// A loopback port nothing listens on right now.
-uint16_t freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where);
-    socklen_t size = sizeof where;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
-    close(fd);
-    return ntohs(where.sin_port);
 }
 
 // True once the instrument on `port` answers a hello. One probe at a time: the listener's
