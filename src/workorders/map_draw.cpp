@@ -22,22 +22,20 @@ namespace {
 
 constexpr double kEdgeOvershoot = 10;  // pixels a square-cut end is pushed past the window
 
-int32_t visibility(const MapObject& o, int32_t zoom) {
-    if (o.isRoad != 1) return -zoom / 2;
-    if (o.roadClass >= 1 && o.roadClass <= 4) return 4 - zoom / 2;
-    if (o.roadClass <= 6 && o.roadClass >= 5) return 3 - zoom / 2;
-    if (o.roadClass <= 8 && o.roadClass >= 7) return 2 - zoom / 2;
-    if (o.roadClass >= 9 && o.roadClass <= 15) return 1 - zoom / 2;
-    return -zoom / 2;
-}
+// Per road class: the visibility level at zoom 0 and 1 (one less at zoom 2 and 3) and the
+// colour. Index 0 and classes above 15 are no road class; they look like outlines.
+struct RoadLook {
+    int32_t level;
+    uint8_t colour;
+};
+constexpr RoadLook kOutline = {0, 11};
+constexpr RoadLook kRoadLooks[16] = {
+    kOutline, {4, 12}, {4, 12}, {4, 13}, {4, 13}, {3, 14}, {3, 14}, {2, 14},
+    {2, 14},  {1, 15}, {1, 11}, {1, 11}, {1, 11}, {1, 11}, {1, 11}, {1, 11},
+};
 
-uint8_t objectColour(const MapObject& o) {
-    if (o.isRoad != 1) return 11;
-    if (o.roadClass == 1 || o.roadClass == 2) return 12;
-    if (o.roadClass == 3 || o.roadClass == 4) return 13;
-    if (o.roadClass >= 5 && o.roadClass <= 8) return 14;
-    if (o.roadClass == 9) return 15;
-    return 11;
+const RoadLook& lookOf(const MapObject& o) {
+    return o.isRoad == 1 && o.roadClass < 16 ? kRoadLooks[o.roadClass] : kOutline;
 }
 
 bool meetsVisibleArea(const Rect& box) {
@@ -86,7 +84,8 @@ bool labelFits(const MapObject& o, const MapPoint* p, int32_t count) {
 void drawObject(const MapObject& o) {
     const MapState& map = device.map;
     const int32_t zoom = map.zoom & 3;
-    const int32_t v = visibility(o, zoom);
+    const RoadLook& look = lookOf(o);
+    const int32_t v = look.level - zoom / 2;
     if (v < 0 || o.pointCount < 2) return;
     const int32_t width = o.isRoad != 1 ? 1 : ((8 >> zoom) < 2 ? 2 : (8 >> zoom));
 
@@ -116,7 +115,7 @@ void drawObject(const MapObject& o) {
         clipPolyline(xs, ys, run.count, map.window, windowCut);
     }
 
-    const uint8_t colour = objectColour(o);
+    const uint8_t colour = look.colour;
     bool labelled = v < 1 || o.nameLength == 0;
     for (int32_t r = 0; r < windowCut.runCount; ++r) {
         const ClipRun& run = windowCut.runs[r];

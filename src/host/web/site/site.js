@@ -145,7 +145,7 @@ var Module = {
     names.forEach((name, i) => { faceImages[name] = images[i]; });
     refreshTraces();
     document.getElementById("status").textContent =
-      "Click the pictured keys; KeyPower switches the instrument on.";
+      "Click the pictured keys; the red power key switches the instrument on.";
     Module.callMain([]);
     window.lumetraReady = true;
   },
