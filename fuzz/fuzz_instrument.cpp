@@ -14,7 +14,6 @@
 #include "display/framebuffer.h"
 #include "host/platform.h"
 #include "runtime/device_state.h"
-#include "storage/startup_load.h"
 
 namespace {
 
@@ -104,17 +103,6 @@ void prepareInstrument() {
     setPlatform(&silent);
     initPalette();
     initDrawingState();
-}
-
-void prepareMathTables() {
-    static MathTables tables;
-    static const bool built = [] {
-        buildMathTables();
-        tables = device.tables;
-        return true;
-    }();
-    (void)built;
-    device.tables = tables;
 }
 
 void putStoreFile(const char* path, const uint8_t* data, size_t size) {

@@ -10,9 +10,6 @@
 // readies the palette and the drawing state.
 void prepareInstrument();
 
-// The power-on lookup tables, built once per run and copied in for each input.
-void prepareMathTables();
-
 // Writes `size` bytes of `data` as the file `path` of the store, replacing what was there
 // and making its folders.
 void putStoreFile(const char* path, const uint8_t* data, size_t size);
