@@ -17,16 +17,6 @@
 
 namespace {
 
-class SilentPlatform final : public Platform {
-public:
-    void present(const uint32_t*) override {}
-    void startTimer(int32_t, int32_t) override {}
-    void stopTimer(int32_t) override {}
-    UtcTime utcNow() override { return {2026, 3, 2, 8, 5, 9}; }
-};
-
-SilentPlatform silent;
-
 constexpr const char* kStoreFolders[] = {"serv",
                                          "map",
                                          "trace",
@@ -100,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 void prepareInstrument() {
     emptyStore();
     resetDeviceState();
-    setPlatform(&silent);
+    setPlatform(nullptr);  // the firmware's own shell that shows nothing
     initPalette();
     initDrawingState();
 }
