@@ -9,6 +9,7 @@
 #include "detector/detection.h"
 #include "detector/detector_screens.h"
 #include "detector_screen_fixture.h"
+#include "menus/mode_menu.h"
 #include "runtime/dispatch.h"
 
 namespace {
@@ -133,6 +134,20 @@ TEST_F(DetectorKeysTest, ExitQuestionOverTheSaveQuestionLeavesItPending) {
         traces += e.path().extension() == ".bmp";
     }
     EXPECT_EQ(traces, 1);
+}
+
+TEST_F(DetectorKeysTest, LeavingUnderAPendingSaveQuestionDropsIt) {
+    device.displayType = 2;
+    measurementKeys(KeyF4);
+    ASSERT_EQ(device.display.indexPlaneFrozen, 1);
+    measurementKeys(KeyExit);
+    EXPECT_EQ(measurementKeys(KeyF1), 4);
+    EXPECT_EQ(device.display.indexPlaneFrozen, 0);
+    // The mode menu reached the index plane, so a trace saved from it shows the menu.
+    const std::vector<uint8_t> menu = indices();
+    clearScreen();
+    drawModeMenu();
+    EXPECT_EQ(indices(), menu);
 }
 
 TEST_F(DetectorKeysTest, AfterAnErrorScreenOnlyExitAndF4DoAnythingAndBothLeave) {
