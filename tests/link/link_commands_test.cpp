@@ -160,9 +160,12 @@ TEST_F(LinkCommandsTest, WriteTakesPayloadsUpTo65535BytesAndAWriteEndingAtOnceLe
               sumReply(167, pathBytes("trace/empty.bin")));
     EXPECT_TRUE(fs::exists("trace/empty.bin"));
     EXPECT_EQ(fs::file_size("trace/empty.bin"), 0u);
-    // A file that cannot be created, in a folder that does not exist: no reply.
+    // Files that cannot be created: in a folder that does not exist, or no name at all.
     pc.send(pathRequest(LinkWriteFile, "nowhere/x.bin"));
+    pc.send(pathRequest(LinkWriteFile, ""));
+    pc.send(pathRequest(LinkWriteFile, "trace/"));
     EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
 }
 
 TEST_F(LinkCommandsTest, SmallFileReadSendsSizeAndBytesUpTo4094) {
