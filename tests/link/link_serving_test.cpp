@@ -113,6 +113,27 @@ TEST_F(LinkServingTest, TimerOneAcceptsAndStopsWhileServingAndPowerCyclesKeepThe
     EXPECT_EQ(linkPort(), port);
 }
 
+TEST_F(LinkServingTest, PowerOnWhileAPcIsServedEndsTheServing) {
+    hostKey(KeyPower);
+    hostKey(KeyPower);
+    hostKey(KeyF1);  // off, the listener stays
+    Peer pc(port);
+    ASSERT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    hostKey(KeyPower);
+    EXPECT_EQ(device.deviceOn, 1);
+    EXPECT_EQ(device.linkState, 0);
+    EXPECT_EQ(device.link.connected, 0);
+    EXPECT_TRUE(pc.take(1).empty());  // the PC sees its connection closed
+    // The start-up goes on to the mode menu, and the next PC is served.
+    onTimer(4);
+    EXPECT_EQ(device.ScreenGroup, 0);
+    EXPECT_EQ(device.OperationMode, 0);
+    EXPECT_EQ(device.menuCursor, 1);
+    Peer next(port);
+    EXPECT_EQ(next.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    EXPECT_EQ(device.linkState, 160);
+}
+
 TEST_F(LinkServingTest, KeysAndEventsWhileServingBecomeTheLinkState) {
     hostKey(KeyPower);
     onTimer(4);
