@@ -89,6 +89,25 @@ TEST_F(LinkCommandsTest, ListingTellsFilesFromSubdirectoriesAndAMissingFolderFro
     EXPECT_TRUE(pc.nothingBeforeHello());
 }
 
+TEST_F(LinkCommandsTest, AListingPathWithoutItsSeparatorListsTheNamesThatBeginWithIt) {
+    writeFile("serv/list_a", {1});
+    writeFile("serv/list_b", {1});
+    writeFile("serv/other", {1});
+    Peer pc(port);
+    const Bytes lists = pc.exchange(pathRequest(LinkListDirectory, "serv/list_"), 5 + 64);
+    ASSERT_EQ(lists.size(), 69u);
+    EXPECT_EQ(part(lists, 0, 5), (Bytes{0, 2, 1, 0, 64}));
+    const std::set<std::string> names = {reinterpret_cast<const char*>(lists.data() + 5),
+                                         reinterpret_cast<const char*>(lists.data() + 37)};
+    EXPECT_EQ(names, (std::set<std::string>{"list_a", "list_b"}));
+    // "se" at the top of the store finds the folder itself.
+    const Bytes folder = pc.exchange(pathRequest(LinkListDirectory, "se"), 5 + 32);
+    ASSERT_EQ(folder.size(), 37u);
+    EXPECT_EQ(part(folder, 0, 5), (Bytes{0, 1, 0, 0, 32}));
+    EXPECT_STREQ(reinterpret_cast<const char*>(folder.data() + 5), "serv");
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
 TEST_F(LinkCommandsTest, TraceReadTakesTenBlocksAndAnEleventhContinueSendsNothing) {
     const Bytes trace = pattern(kTrace, 7);
     writeFile("trace/Spectrum scanner/1. trace.bmp", trace);
