@@ -267,6 +267,18 @@ TEST_F(DetectorKeysTest, ConnectionScreenTakesTheStepsAndTheDownload) {
     EXPECT_EQ(device.OperationMode, 0);
 }
 
+TEST_F(DetectorKeysTest, TheConnectionTakesTheServerListAlsoWithoutTheDemonstration) {
+    device.demoMode = 0;
+    device.ModeScreen = 2;
+    device.files.workOrderCount = 0;
+    device.files.commentCount = 0;
+    EXPECT_EQ(connectionKeys(EventModeSecond), 0);
+    EXPECT_EQ(device.world.downloadCount, 5);
+    EXPECT_EQ(device.files.workOrderCount, 5);
+    EXPECT_EQ(device.files.commentCount, 21);
+    EXPECT_EQ(device.ModeScreen, 3);
+}
+
 TEST_F(DetectorKeysTest, SecondStepGoesToTheEngineAndRedrawsOnlyTheLevelScreen) {
     setBands(3, 2, 2);
     for (int b = 0; b < 3; ++b) {

@@ -1,6 +1,7 @@
 // Serving connections: accepting, ending, the next connection, a PC that stalls or vanishes
 // in the middle of a request, a PC that does not read, and the hook-ups to the timers.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <filesystem>
@@ -132,6 +133,17 @@ TEST_F(LinkServingTest, PowerOnWhileAPcIsServedEndsTheServing) {
     Peer next(port);
     EXPECT_EQ(next.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
     EXPECT_EQ(device.linkState, 160);
+}
+
+TEST_F(LinkServingTest, ResettingTheRecordClosesTheLinksSockets) {
+    Peer pc(port);
+    pollSome();
+    ASSERT_EQ(device.link.connected, 1);
+    resetDeviceState();
+    // The sockets the record held are closed: its port can be listened on again.
+    chooseLinkAddress(INADDR_LOOPBACK, port);
+    startListener();
+    EXPECT_EQ(linkPort(), port);
 }
 
 TEST_F(LinkServingTest, KeysAndEventsWhileServingBecomeTheLinkState) {
