@@ -24,6 +24,16 @@ protected:
         device.settings.leakLowLevel = 0;  // -60: the simulated -25 dBmV/m raises code 9
         device.settings.leakHighLevel = 10;
     }
+
+    // Pilot on AERO, OFDM on MID and LTE, each with a peak pair the engine detects.
+    static void setDetectedOfdmBands() {
+        setBands(3, 2, 2);
+        for (int b = 0; b < 3; ++b) {
+            device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
+            device.detector.peakPosition[b][0] = 2100;
+            device.detector.peakPosition[b][1] = 2058;
+        }
+    }
 };
 
 TEST_F(DetectorKeysTest, LevelScreenKeysNeedAQamBandForSignalAndGraph) {
@@ -169,12 +179,7 @@ TEST_F(DetectorKeysTest, AfterAnErrorScreenOnlyExitAndF4DoAnythingAndBothLeave) 
 }
 
 TEST_F(DetectorKeysTest, TheSecondStepNeitherMeasuresNorRedrawsOverAnErrorScreen) {
-    setBands(3, 2, 2);
-    for (int b = 0; b < 3; ++b) {
-        device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
-        device.detector.peakPosition[b][0] = 2100;
-        device.detector.peakPosition[b][1] = 2058;
-    }
+    setDetectedOfdmBands();
     device.displayType = 0;
     EXPECT_EQ(measurementKeys(108), 0);
     const std::vector<uint8_t> shown = indices();
@@ -280,12 +285,7 @@ TEST_F(DetectorKeysTest, TheConnectionTakesTheServerListAlsoWithoutTheDemonstrat
 }
 
 TEST_F(DetectorKeysTest, SecondStepGoesToTheEngineAndRedrawsOnlyTheLevelScreen) {
-    setBands(3, 2, 2);
-    for (int b = 0; b < 3; ++b) {
-        device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
-        device.detector.peakPosition[b][0] = 2100;
-        device.detector.peakPosition[b][1] = 2058;
-    }
+    setDetectedOfdmBands();
     for (int32_t screen : {0, 2}) {
         device.displayType = screen;
         mark();
