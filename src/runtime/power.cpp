@@ -34,6 +34,9 @@ void powerOn() {
     // A PC served while the instrument was off: the start-up gives the link state its idle
     // value, and with it the serving ends; the connection is closed rather than left unread.
     if (device.link.connected) endServing();
+    // The link's reply starts afresh with every power-on: a reload before any reply since
+    // then repeats nothing.
+    device.link.replyLength = 0;
     platform().startTimer(1, 100);
     startupLoad();
     if (device.settings.autostart == 1) {

@@ -245,6 +245,17 @@ TEST_F(LinkCommandsTest, ReloadRereadsTheFilesRedrawsAndRepeatsThePreviousReply)
     // Hello does not touch the reply that reload repeats.
     EXPECT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
     EXPECT_EQ(pc.exchange(request(LinkReload), 4), deleted);
+    pc.send(request(LinkGoodbye));
+    EXPECT_TRUE(pc.take(1, 200).empty());  // served: the connection ends
+    EXPECT_EQ(device.linkState, 0);
+
+    // After a power cycle there is no previous reply to repeat.
+    hostKey(KeyPower);
+    hostKey(KeyF1);
+    hostKey(KeyPower);
+    Peer next(port);
+    next.send(request(LinkReload));
+    EXPECT_TRUE(next.nothingBeforeHello());
 }
 
 TEST_F(LinkCommandsTest, ReloadWhileSwitchedOffKeepsTheScreenDark) {
