@@ -36,6 +36,15 @@ uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
     return from;
 }
 
+// Leaving the mode drops a save question still pending under the exit question or an error
+// screen; a plane left frozen would make every later trace a picture of this screen. An exit
+// question left open under an error screen would take every key of the next entry.
+HandlerResult leaveDetector() {
+    device.display.indexPlaneFrozen = 0;
+    det().exitQuestionOpen = 0;
+    return leaveMode();
+}
+
 constexpr uint8_t kLeftTries[3][2] = {{2, 1}, {0, 2}, {1, 0}};
 constexpr uint8_t kRightTries[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 
@@ -47,7 +56,7 @@ bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
     if (det().exitQuestionOpen == 1) {
         if (code == KeyF1) {
             det().exitQuestionOpen = 0;
-            result = leaveMode();
+            result = leaveDetector();
         } else if (code == KeyF4) {
             det().exitQuestionOpen = 0;
             redraw();
@@ -70,7 +79,7 @@ bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
 
 HandlerResult measurementKeys(KeyCode code) {
     if (device.workOrders.connectionErrorShown == 1) {
-        return code == KeyExit || code == KeyF4 ? leaveMode() : ResultNone;
+        return code == KeyExit || code == KeyF4 ? leaveDetector() : ResultNone;
     }
     if (code == KeyExit) {
         drawExitQuestion();

@@ -9,6 +9,7 @@
 #include "detector/detection.h"
 #include "detector/detector_screens.h"
 #include "detector_screen_fixture.h"
+#include "menus/mode_menu.h"
 #include "runtime/dispatch.h"
 
 namespace {
@@ -22,6 +23,16 @@ protected:
         device.detector.trace2[2050] = 1 << 28;
         device.settings.leakLowLevel = 0;  // -60: the simulated -25 dBmV/m raises code 9
         device.settings.leakHighLevel = 10;
+    }
+
+    // Pilot on AERO, OFDM on MID and LTE, each with a peak pair the engine detects.
+    static void setDetectedOfdmBands() {
+        setBands(3, 2, 2);
+        for (int b = 0; b < 3; ++b) {
+            device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
+            device.detector.peakPosition[b][0] = 2100;
+            device.detector.peakPosition[b][1] = 2058;
+        }
     }
 };
 
@@ -135,6 +146,20 @@ TEST_F(DetectorKeysTest, ExitQuestionOverTheSaveQuestionLeavesItPending) {
     EXPECT_EQ(traces, 1);
 }
 
+TEST_F(DetectorKeysTest, LeavingUnderAPendingSaveQuestionDropsIt) {
+    device.displayType = 2;
+    measurementKeys(KeyF4);
+    ASSERT_EQ(device.display.indexPlaneFrozen, 1);
+    measurementKeys(KeyExit);
+    EXPECT_EQ(measurementKeys(KeyF1), 4);
+    EXPECT_EQ(device.display.indexPlaneFrozen, 0);
+    // The mode menu reached the index plane, so a trace saved from it shows the menu.
+    const std::vector<uint8_t> menu = indices();
+    clearScreen();
+    drawModeMenu();
+    EXPECT_EQ(indices(), menu);
+}
+
 TEST_F(DetectorKeysTest, AfterAnErrorScreenOnlyExitAndF4DoAnythingAndBothLeave) {
     for (KeyCode error : {KeyCode{105}, KeyCode{108}, KeyCode{109}}) {
         device.OperationMode = 1;
@@ -151,6 +176,34 @@ TEST_F(DetectorKeysTest, AfterAnErrorScreenOnlyExitAndF4DoAnythingAndBothLeave) 
         EXPECT_EQ(measurementKeys(error == 108 ? KeyExit : KeyF4), 4);
         EXPECT_EQ(device.OperationMode, 0);
     }
+}
+
+TEST_F(DetectorKeysTest, TheSecondStepNeitherMeasuresNorRedrawsOverAnErrorScreen) {
+    setDetectedOfdmBands();
+    device.displayType = 0;
+    EXPECT_EQ(measurementKeys(108), 0);
+    const std::vector<uint8_t> shown = indices();
+    const int32_t historyPos = device.detector.ofdmHistoryPos;
+    EXPECT_EQ(dispatchInternal(EventTickSecond), 0);
+    EXPECT_EQ(device.detector.ofdmResult.bandState[1], 0);
+    EXPECT_EQ(device.detector.ofdmHistoryPos, historyPos);
+    EXPECT_EQ(indices(), shown);  // the error screen stays
+}
+
+TEST_F(DetectorKeysTest, LeavingFromAnErrorScreenUnderTheExitQuestionClosesIt) {
+    // Guards a question left open for the next entry, where it swallowed every key.
+    measurementKeys(KeyExit);
+    ASSERT_EQ(device.detector.exitQuestionOpen, 1);
+    measurementKeys(105);
+    EXPECT_EQ(measurementKeys(KeyExit), 4);
+    EXPECT_EQ(device.detector.exitQuestionOpen, 0);
+
+    device.OperationMode = 1;
+    device.ModeScreen = 3;
+    device.workOrders.connectionErrorShown = 0;
+    device.displayType = 0;
+    EXPECT_EQ(measurementKeys(KeyF2), 0);
+    EXPECT_EQ(device.detector.ismOn, 1);
 }
 
 TEST_F(DetectorKeysTest, PositionEventRedrawsOnlyTheGraph) {
@@ -219,13 +272,20 @@ TEST_F(DetectorKeysTest, ConnectionScreenTakesTheStepsAndTheDownload) {
     EXPECT_EQ(device.OperationMode, 0);
 }
 
+TEST_F(DetectorKeysTest, TheConnectionTakesTheServerListAlsoWithoutTheDemonstration) {
+    device.demoMode = 0;
+    device.ModeScreen = 2;
+    device.files.workOrderCount = 0;
+    device.files.commentCount = 0;
+    EXPECT_EQ(connectionKeys(EventModeSecond), 0);
+    EXPECT_EQ(device.world.downloadCount, 5);
+    EXPECT_EQ(device.files.workOrderCount, 5);
+    EXPECT_EQ(device.files.commentCount, 21);
+    EXPECT_EQ(device.ModeScreen, 3);
+}
+
 TEST_F(DetectorKeysTest, SecondStepGoesToTheEngineAndRedrawsOnlyTheLevelScreen) {
-    setBands(3, 2, 2);
-    for (int b = 0; b < 3; ++b) {
-        device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
-        device.detector.peakPosition[b][0] = 2100;
-        device.detector.peakPosition[b][1] = 2058;
-    }
+    setDetectedOfdmBands();
     for (int32_t screen : {0, 2}) {
         device.displayType = screen;
         mark();

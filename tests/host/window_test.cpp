@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "free_port.h"
+#include "picture_files.h"
 
 extern char** environ;
 
@@ -48,14 +49,6 @@ constexpr int kFaceTop = -160;  // the face picture's first row, above the windo
 constexpr int kAboutX = 157;    // the window's own About box, 300 x 150, centred
 constexpr int kAboutY = 160;
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // rows top to bottom
-
-    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -65,66 +58,6 @@ double monotonicMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// A binary PPM (P6, maximum 255), as import and the headless shell write it.
-std::optional<Image> readPpm(const fs::path& path) {
-    const std::vector<uint8_t> bytes = readBytes(path);
-    size_t at = 0;
-    auto word = [&]() {
-        std::string w;
-        while (at < bytes.size()) {
-            if (bytes[at] == '#') {
-                while (at < bytes.size() && bytes[at] != '\n') ++at;
-            } else if (std::isspace(bytes[at])) {
-                if (!w.empty()) break;
-                ++at;
-            } else {
-                w += static_cast<char>(bytes[at++]);
-            }
-        }
-        return w;
-    };
-    if (word() != "P6") return std::nullopt;
-    Image image;
-    image.width = std::atoi(word().c_str());
-    image.height = std::atoi(word().c_str());
-    if (word() != "255" || image.width <= 0 || image.height <= 0) return std::nullopt;
-    ++at;  // the one blank after the maximum
-    const size_t size = static_cast<size_t>(image.width) * image.height * 3;
-    if (bytes.size() < at + size) return std::nullopt;
-    image.rgb.assign(bytes.begin() + static_cast<long>(at),
-                     bytes.begin() + static_cast<long>(at + size));
-    return image;
-}
-
-// A 24-bit bottom-up Windows bitmap, as the face picture is generated.
-std::optional<Image> readBmp24(const fs::path& path) {
-    const std::vector<uint8_t> b = readBytes(path);
-    auto le32 = [&](size_t at) {
-        return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                    uint32_t(b[at + 3]) << 24);
-    };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24) return std::nullopt;
-    Image image;
-    image.width = le32(18);
-    image.height = le32(22);
-    const size_t offset = static_cast<size_t>(le32(10));
-    const size_t row = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
-    if (image.width <= 0 || image.height <= 0 || b.size() < offset + row * image.height) {
-        return std::nullopt;
-    }
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* src = &b[offset + row * (image.height - 1 - y)];
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* dst = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-            dst[0] = src[x * 3 + 2];
-            dst[1] = src[x * 3 + 1];
-            dst[2] = src[x * 3];
-        }
-    }
-    return image;
 }
 
 // Pixels of the window shot inside the screen opening that differ from `frame`.
@@ -175,6 +108,17 @@ std::optional<double> linkHello(uint16_t port) {
     close(fd);
     if (!ok) return std::nullopt;
     return took;
+}
+
+// Pixels of the window shot that differ from `picture` drawn with its corner at (left, top).
+int pictureDifferences(const Image& shot, const Image& picture, int left, int top) {
+    int differences = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            differences += std::memcmp(shot.at(left + x, top + y), picture.at(x, y), 3) != 0;
+        }
+    }
+    return differences;
 }
 
 class Process {
@@ -408,18 +352,21 @@ protected:
     void printTiming() {
         std::istringstream lines(lumetraErrors());
         std::string line;
-        size_t shown = 0;
         while (std::getline(lines, line)) {
             const size_t at = line.find("monotonic ");
             if (line.find("face painted") != std::string::npos && at != std::string::npos) {
                 const double painted = std::atof(line.c_str() + at + 10);
                 std::printf("%s\n  = %.1f ms from the test starting lumetra\n", line.c_str(),
                             painted - startedAt);
-            } else if (line.find(" shown ") != std::string::npos && at != std::string::npos &&
-                       shown < clicksAt.size()) {
+            } else if (line.find(" shown ") != std::string::npos && at != std::string::npos) {
+                // Measured from the last xdotool call before the screen was shown.
                 const double painted = std::atof(line.c_str() + at + 10);
+                double clicked = 0;
+                for (double c : clicksAt) {
+                    if (c <= painted) clicked = c;
+                }
                 std::printf("%s\n  = %.1f ms from the test calling xdotool\n", line.c_str(),
-                            painted - clicksAt[shown++]);
+                            painted - clicked);
             } else if (!line.empty()) {
                 std::printf("%s\n", line.c_str());
             }
@@ -455,7 +402,25 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
                       std::vector<uint8_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3)};
     EXPECT_EQ(openingDifferences(*off, black), 0) << "the screen is black while off";
 
-    ASSERT_TRUE(click(125, 687)) << "cannot click with xdotool (Debian package xdotool)";
+    // KeyOk held while off: its held picture shows and nothing else happens.
+    const std::optional<Image> okHeld =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyOk.bmp");
+    ASSERT_TRUE(okHeld);
+    ASSERT_TRUE(mouse(303, 593, "mousedown"))
+        << "cannot click with xdotool (Debian package xdotool)";
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) { return pictureDifferences(s, *okHeld, 303 - 68, 593 - 35) == 0; },
+        std::chrono::milliseconds(1000)))
+        << "KeyOk held down at its image offset (68, 35)";
+    ASSERT_TRUE(mouse(303, 593, "mouseup"));
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return faceDifferences(s, *face) == 0 && openingDifferences(s, black) == 0;
+        },
+        std::chrono::milliseconds(1000)))
+        << "KeyOk released; the screen stays black";
+
+    ASSERT_TRUE(click(125, 687));
     EXPECT_TRUE(awaitFrame(frames[0], std::chrono::milliseconds(900))) << "the start-up screen";
     EXPECT_TRUE(awaitFrame(frames[1], std::chrono::milliseconds(3000))) << "the mode menu";
 
@@ -466,14 +431,8 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::optional<Image> held = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyF2.bmp");
     ASSERT_TRUE(held);
     if (trace) {
-        int differences = 0;
-        for (int y = 0; y < held->height; ++y) {
-            for (int x = 0; x < held->width; ++x) {
-                differences +=
-                    std::memcmp(trace->at(267 - 36 + x, 463 - 21 + y), held->at(x, y), 3) != 0;
-            }
-        }
-        EXPECT_EQ(differences, 0) << "KeyF2 held down at its image offset (36, 21)";
+        EXPECT_EQ(pictureDifferences(*trace, *held, 267 - 36, 463 - 21), 0)
+            << "KeyF2 held down at its image offset (36, 21)";
         EXPECT_GT(faceDifferences(*trace, *face), 0);
     }
     ASSERT_TRUE(mouse(267, 463, "mouseup"));

@@ -1,6 +1,7 @@
 #include "face_keys.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "host/key_table.h"
