@@ -3,10 +3,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 
 #include <filesystem>
 
 #include "host/platform.h"
+#include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
 
@@ -17,6 +19,13 @@ public:
     void stopTimer(int32_t) override {}
     UtcTime utcNow() override { return {2026, 3, 2, 8, 5, 9}; }
 };
+
+// A fresh record whose power-on listens on a free loopback port, never on the instrument's
+// own, so a benchmark never takes the port from a running instrument.
+inline void resetInstrument() {
+    resetDeviceState();
+    chooseLinkAddress(INADDR_LOOPBACK, 0);
+}
 
 class BenchSession {
 public:
@@ -35,7 +44,7 @@ public:
         fs::remove_all(work_);
         fs::copy(store, work_, fs::copy_options::recursive);
         fs::current_path(work_);
-        resetDeviceState();
+        resetInstrument();
         setPlatform(&quiet_);
         hostKey(KeyPower);
         onTimer(4);

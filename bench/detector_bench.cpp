@@ -48,7 +48,7 @@ void runHeadlessDrive(benchmark::State& state, KeyCode screenKey, int64_t virtua
     BenchSession session(state, "lumetra-detector-drive-bench");
     if (!session.ok()) return;
     for (auto _ : state) {
-        resetDeviceState();
+        resetInstrument();
         HeadlessShell shell(1772438709);  // 2026-03-02 08:05:09 UTC
         setPlatform(&shell);
         shell.pressKey(KeyPower);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench_session.h"
 #include "default_store.h"
 #include "display/framebuffer.h"
 #include "host/headless/headless_shell.h"
@@ -79,7 +80,7 @@ void BM_ScannerTenMinutesHeadless(benchmark::State& state) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(store);
     for (auto _ : state) {
-        resetDeviceState();
+        resetInstrument();
         HeadlessShell shell(1772438709);
         setPlatform(&shell);
         shell.pressKey(KeyPower);

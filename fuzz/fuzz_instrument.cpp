@@ -14,19 +14,8 @@
 #include "display/framebuffer.h"
 #include "host/platform.h"
 #include "runtime/device_state.h"
-#include "storage/startup_load.h"
 
 namespace {
-
-class SilentPlatform final : public Platform {
-public:
-    void present(const uint32_t*) override {}
-    void startTimer(int32_t, int32_t) override {}
-    void stopTimer(int32_t) override {}
-    UtcTime utcNow() override { return {2026, 3, 2, 8, 5, 9}; }
-};
-
-SilentPlatform silent;
 
 constexpr const char* kStoreFolders[] = {"serv",
                                          "map",
@@ -101,20 +90,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 void prepareInstrument() {
     emptyStore();
     resetDeviceState();
-    setPlatform(&silent);
+    setPlatform(nullptr);  // the firmware's own shell that shows nothing
     initPalette();
     initDrawingState();
-}
-
-void prepareMathTables() {
-    static MathTables tables;
-    static const bool built = [] {
-        buildMathTables();
-        tables = device.tables;
-        return true;
-    }();
-    (void)built;
-    device.tables = tables;
 }
 
 void putStoreFile(const char* path, const uint8_t* data, size_t size) {

@@ -1,17 +1,14 @@
-// What every fuzz target shares: an instrument record reset for each input, a shell that
-// shows nothing, and a private file store the input is written into.
+// What every fuzz target shares: an instrument record reset for each input, no shell (frames
+// go nowhere, timers never run), and a private file store the input is written into.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 // Empties the private store (the working directory, with the instrument's folders, made
-// before the first input), resets the instrument record, registers the silent shell and
+// before the first input), resets the instrument record, registers no shell and
 // readies the palette and the drawing state.
 void prepareInstrument();
-
-// The power-on lookup tables, built once per run and copied in for each input.
-void prepareMathTables();
 
 // Writes `size` bytes of `data` as the file `path` of the store, replacing what was there
 // and making its folders.

@@ -4,6 +4,7 @@
 // stays in double precision.
 #include "detector/band_frequencies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/device_state.h"
@@ -19,6 +20,12 @@ int32_t roundedProduct(int32_t kHz, float factor) {
     return q;
 }
 
+// A plan read from a file can hold a channel at the very end of the int32 range; its snapped
+// frequency stays at that end instead of wrapping.
+int32_t heldInRange(int64_t kHz) {
+    return static_cast<int32_t>(std::clamp<int64_t>(kHz, INT32_MIN, INT32_MAX));
+}
+
 // Frequency of a plan channel; an index outside the plan's storage reads as 0 kHz.
 int32_t planFrequency(int channel) {
     if (channel < 0 || channel >= kMaxChannels) return 0;
@@ -28,11 +35,11 @@ int32_t planFrequency(int channel) {
 }  // namespace
 
 int32_t roundChannelFrequency(int32_t kHz) {
-    const int32_t r = roundedProduct(kHz, 0.0001f) * 10000;
-    const int32_t d = kHz - r;
-    if (d >= 3000 || d <= -3000) return roundedProduct(kHz, 0.001f) * 1000;
-    if (d >= -1500 && d <= 1500) return r;
-    return d > 0 ? r + 3000 : r - 3000;
+    const int64_t r = int64_t{roundedProduct(kHz, 0.0001f)} * 10000;
+    const int64_t d = kHz - r;
+    if (d >= 3000 || d <= -3000) return heldInRange(int64_t{roundedProduct(kHz, 0.001f)} * 1000);
+    if (d >= -1500 && d <= 1500) return heldInRange(r);
+    return heldInRange(d > 0 ? r + 3000 : r - 3000);
 }
 
 void roundPlanFrequencies() {

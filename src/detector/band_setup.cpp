@@ -2,6 +2,8 @@
 // 5 kHz up for codes 0 and 2 and 5 kHz down for codes 1 and 3.
 #include "detector/band_setup.h"
 
+#include <algorithm>
+
 #include "runtime/device_state.h"
 
 namespace {
@@ -31,7 +33,9 @@ int32_t firstCarrierHz(int b) {
     // The LTE slot has no pilot code; it never runs a pilot.
     const uint8_t code = b < 2 ? s.pilotCode[b] : 0;
     const int32_t shift = (code == 1 || code == 3) ? -5 : 5;
-    return (planFrequency(s.pilotChannel[b]) - 3000 + shift) * 1000;
+    // A carrier above 2.147 GHz (a plan file's odd channel) is held at the int32 end.
+    const int64_t hz = (int64_t{planFrequency(s.pilotChannel[b])} - 3000 + shift) * 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(hz, INT32_MIN, INT32_MAX));
 }
 
 void setUpBands() {

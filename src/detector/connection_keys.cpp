@@ -14,7 +14,7 @@ namespace {
 // The download has arrived: take it into the work-order list, keep it in the target list
 // and start measuring on the Level screen.
 void completeDownload() {
-    simulateDownload();
+    loadServerDownload();
     device.workOrders.connectionNotice = 0;
     takeDownload();
     saveTargetList();

@@ -262,6 +262,9 @@ HandlerResult detectorPositionTick() {
 }
 
 HandlerResult detectorSecondStep() {
+    // An error screen of the server connection ends the measuring until the mode is left,
+    // and it stays shown.
+    if (device.workOrders.connectionErrorShown == 1) return ResultNone;
     runOfdmDetection();
     if (device.displayType == 0) levelScreenKeys(EventTickSecond);
     return alarmResult(0, det().ofdmResult);

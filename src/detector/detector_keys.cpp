@@ -37,9 +37,11 @@ uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
 }
 
 // Leaving the mode drops a save question still pending under the exit question or an error
-// screen; a plane left frozen would make every later trace a picture of this screen.
+// screen; a plane left frozen would make every later trace a picture of this screen. An exit
+// question left open under an error screen would take every key of the next entry.
 HandlerResult leaveDetector() {
     device.display.indexPlaneFrozen = 0;
+    det().exitQuestionOpen = 0;
     return leaveMode();
 }
 

@@ -28,8 +28,10 @@ bool copyPath(char (&to)[kLinkPathSize], const std::string& from) {
     return true;
 }
 
-// Only a plain file, or one still to be made, can be written; a folder or device cannot.
+// Only a plain file, or one still to be made, can be written; a folder or device cannot,
+// nor a path that names no file at all ("", or one ending in a separator).
 bool writable(const std::string& path) {
+    if (path.empty() || path.back() == '/') return false;
     struct stat st;
     return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }

@@ -34,7 +34,11 @@ int32_t listDirectoryCommand() {
     std::string path;
     int32_t kind = 1;  // a folder that cannot be read lists no files
     if (storePath(link.receiveBuffer, link.lastPayloadLength, path)) {
-        kind = listDirectory(path.c_str(), "*");
+        // The search is the path followed by "*": what follows the last separator begins
+        // the names listed, so "serv/list_" lists the names in "serv/" that start so.
+        const size_t cut = path.rfind('/') + 1;  // 0 when there is no separator
+        const std::string pattern = path.substr(cut) + "*";
+        kind = listDirectory(path.substr(0, cut).c_str(), pattern.c_str());
     } else {
         files.dirCount = 0;
     }

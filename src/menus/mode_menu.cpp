@@ -107,7 +107,7 @@ HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
     device.OperationMode = 0;
-    clearConnectionNotices();
+    resetWorkOrdersForModeExit();
     releaseMapObjects();
     drawModeMenu();
     device.ModeScreen = 0;

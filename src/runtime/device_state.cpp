@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "link/link_socket.h"
 #include "workorders/demo_random.h"
 
 static_assert(std::is_trivially_copyable_v<DeviceState>, "the record is plain data");
@@ -10,6 +11,8 @@ static_assert(std::is_trivially_copyable_v<DeviceState>, "the record is plain da
 DeviceState device;
 
 void resetDeviceState() {
+    // The record holds the link's descriptors: they are closed, not forgotten.
+    stopLink();
     std::memset(&device, 0, sizeof device);
     device.batteryLevel = 70;
     device.keyRing.writePos = -1;

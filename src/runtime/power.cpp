@@ -5,6 +5,7 @@
 #include "display/text.h"
 #include "display/widgets.h"
 #include "host/platform.h"
+#include "link/link_serve.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
@@ -30,6 +31,12 @@ void powerOn() {
     device.commModule = 0;
     // One listener serves every power cycle: a later power-on finds it listening.
     startListener();
+    // A PC served while the instrument was off: the start-up gives the link state its idle
+    // value, and with it the serving ends; the connection is closed rather than left unread.
+    if (device.link.connected) endServing();
+    // The link's reply starts afresh with every power-on: a reload before any reply since
+    // then repeats nothing.
+    device.link.replyLength = 0;
     platform().startTimer(1, 100);
     startupLoad();
     if (device.settings.autostart == 1) {

@@ -259,11 +259,10 @@ HandlerResult carrierKeys(KeyCode code) {
         device.settings.ismCarrierKHz = clampIsmCarrier(whole);
     } else if (code == KeyF4) {
         closeEntry();
-    } else {
-        textEntryKey(code, kCarrierLength);
-        // The point follows the whole megahertz at once: typing 915 shows 915.
-        if (code != KeyClear && std::strlen(e.entryText) == 3) std::strcat(e.entryText, ".");
     }
+    textEntryKey(code, kCarrierLength);
+    // The point follows the whole megahertz at once: typing 915 shows 915.
+    if (code != KeyClear && std::strlen(e.entryText) == 3) std::strcat(e.entryText, ".");
     drawConnectionsPage();
     return ResultNone;
 }

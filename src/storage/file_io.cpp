@@ -37,12 +37,19 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 }
 
 // The file a write to `path` lands in: symbolic links are followed to their target, so a
-// link the user put in the store stays a link. False (errno ELOOP) for a loop of links.
+// link the user put in the store stays a link. Only a regular file, or none yet, is ever
+// replaced: false (errno EISDIR or EINVAL) when the target is a folder, pipe or device, so
+// a link to /dev/null never turns the device into a file. False (ELOOP) for a loop of links.
 bool followLinks(const char* path, std::string& target) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (lstat(target.c_str(), &info) != 0) return true;
+        if (!S_ISLNK(info.st_mode)) {
+            if (S_ISREG(info.st_mode)) return true;
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
         char link[PATH_MAX];
         ssize_t n = readlink(target.c_str(), link, sizeof link);
         if (n < 0) return false;

@@ -1,7 +1,8 @@
 // Whole-file reads and writes. Every file the instrument writes goes through writeFileWhole:
 // the bytes land in a temporary file in the same folder, which then replaces the old file,
 // so a failed write never leaves a damaged file behind. A symbolic link is written through:
-// the temporary file lies beside the link's target and replaces it, and the link stays.
+// the temporary file lies beside the link's target and replaces it, and the link stays. Only
+// a regular file is ever replaced: a folder, pipe or device, named or linked, fails the write.
 #pragma once
 
 #include <cstddef>

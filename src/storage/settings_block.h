@@ -48,7 +48,7 @@ struct SettingsBlock {
     uint8_t buzzerType;
     uint8_t communicationAlarm;
     uint8_t brightnessStep;
-    uint8_t reserved77;
+    uint8_t reserved77;  // the detector's still flag: 5 standing still, 1 moving; unread
     int16_t reserved78;
     uint8_t defaultIsmFsk;
     uint8_t autoDetProfile;

@@ -20,7 +20,14 @@ int32_t readSettings() {
 }
 
 int32_t writeSettings() {
+    // While the detector settings page is open AERO's Pilot/QAM is held as 2, its place in the
+    // page's list; the file keeps the stored 3, which the next power-on would otherwise read as
+    // an AERO OFDM and turn into QAM.
+    SettingsBlock stored = device.settings;
+    if (device.ScreenGroup == 2 && device.settingsPage == 3 && stored.bandMode[0] == 2) {
+        stored.bandMode[0] = 3;
+    }
     uint8_t image[kSettingsSize];
-    encodeSettings(device.settings, image);
+    encodeSettings(stored, image);
     return writeFileWhole(kSettingsPath, image, kSettingsSize) ? 1 : 0;
 }

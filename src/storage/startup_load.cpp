@@ -35,6 +35,9 @@ void setScreenState() {
     device.scanner.scanMaxHold = 0;
     device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
     device.detector.exitQuestionOpen = 0;
+    // A save question open at the power-off is gone; a plane left frozen would hold every
+    // later screen out of the index plane and pass for a question still open.
+    device.display.indexPlaneFrozen = 0;
     settingsPowerOn();
 }
 

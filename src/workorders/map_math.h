@@ -8,7 +8,12 @@
 
 #include "runtime/device_state.h"
 
-inline constexpr double kTenthsToRadians = 3.141592653589793 / 1800;
+// Tenths of a degree to radians, multiplied by pi before the division: the quotient first
+// would move angles such as 60 degrees by one unit in the last place, and a truncation after
+// the cosine then loses a whole metre.
+inline double tenthsToRadians(int32_t tenths) {
+    return tenths * 3.141592653589793 / 1800;
+}
 inline constexpr double kRadiansToTenths = 1800 / 3.141592653589793;
 
 // A 64-bit value held at the ends of the int32 range.

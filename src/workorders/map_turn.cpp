@@ -61,6 +61,6 @@ MapPoint turnMetres(int32_t cx, int32_t cy, int32_t x, int32_t y, int32_t angle)
     const double dx = static_cast<double>(x) - cx;
     const double dy = static_cast<double>(y) - cy;
     const double d = std::sqrt(dx * dx + dy * dy);
-    const double alpha = std::atan2(dy, dx) + angle * kTenthsToRadians;
+    const double alpha = std::atan2(dy, dx) + tenthsToRadians(angle);
     return {truncToInt32(d * std::cos(alpha) + cx), truncToInt32(d * std::sin(alpha) + cy)};
 }

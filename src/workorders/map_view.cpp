@@ -132,7 +132,7 @@ void panMap(KeyCode key) {
             return;
     }
     MapState& map = device.map;
-    const double theta = map.heading * kTenthsToRadians;
+    const double theta = tenthsToRadians(map.heading);
     const int64_t moveX =
         static_cast<int64_t>(std::cos(theta) * a) + static_cast<int64_t>(std::sin(theta) * c);
     const int64_t moveY =

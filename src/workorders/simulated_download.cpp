@@ -36,7 +36,10 @@ static_assert(kCommentCount == 21 && kCommentCount <= kMaxComments);
 }  // namespace
 
 void simulateDownload() {
-    if (device.demoMode != 1) return;
+    if (device.demoMode == 1) loadServerDownload();
+}
+
+void loadServerDownload() {
     WorldState& w = device.world;
     for (int i = 0; i < kServerLeaks; ++i) w.downloadBuffer[i] = w.serverLeakList[i];
     w.downloadCount = kServerLeaks;

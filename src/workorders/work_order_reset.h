@@ -1,7 +1,8 @@
 // What entering and leaving a mode resets of the work orders and the connection notices.
 #pragma once
 
-// Mode entry: the list, comment and close-leak boxes closed, no connection error shown.
+// Mode entry: the list, details, comment and close-leak boxes closed, no connection error
+// shown.
 void resetWorkOrdersForModeEntry();
-// Leaving a mode: no connection notice stays pending.
-void clearConnectionNotices();
+// Leaving a mode: no connection notice stays pending and no drop-down stays open.
+void resetWorkOrdersForModeExit();

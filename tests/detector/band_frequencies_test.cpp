@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "detector/band_setup.h"
@@ -149,6 +150,24 @@ TEST_F(Calibration, BandSetUpTakesEachModesChannelAndCounts) {
     setUpBands();
     EXPECT_EQ(d.selectedBand, 2);
     EXPECT_EQ(d.qamBandCount, 0);
+}
+
+TEST_F(Calibration, AChannelAtTheInt32EndNeitherWrapsNorOverflows) {
+    // A plan file's channel can be saturated to the int32 end by the loader.
+    device.files.channelFreq[3] = 2147483000;
+    device.files.channelFreq[4] = INT32_MAX;
+    roundPlanFrequencies();
+    EXPECT_EQ(device.detector.roundedFreqKhz[3], 2147483000);
+    EXPECT_EQ(device.detector.roundedFreqKhz[4], INT32_MAX);
+    // A pilot 2.2 GHz up has no int32 carrier in Hz: it is held at the end.
+    device.files.channelFreq[4] = 2200000;
+    device.settings.bandMode[0] = 3;
+    device.settings.pilotChannel[0] = 4;
+    setUpBands();
+    EXPECT_EQ(device.detector.bandFreqHz[0], INT32_MAX);
+    computeBandFrequencies();
+    computeCalibration();
+    EXPECT_TRUE(std::isfinite(device.detector.ofdmCalibration[0]));
 }
 
 TEST_F(Calibration, PlanFrequenciesAreRoundedForEveryChannel) {

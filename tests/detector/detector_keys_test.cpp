@@ -24,6 +24,16 @@ protected:
         device.settings.leakLowLevel = 0;  // -60: the simulated -25 dBmV/m raises code 9
         device.settings.leakHighLevel = 10;
     }
+
+    // Pilot on AERO, OFDM on MID and LTE, each with a peak pair the engine detects.
+    static void setDetectedOfdmBands() {
+        setBands(3, 2, 2);
+        for (int b = 0; b < 3; ++b) {
+            device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
+            device.detector.peakPosition[b][0] = 2100;
+            device.detector.peakPosition[b][1] = 2058;
+        }
+    }
 };
 
 TEST_F(DetectorKeysTest, LevelScreenKeysNeedAQamBandForSignalAndGraph) {
@@ -168,6 +178,34 @@ TEST_F(DetectorKeysTest, AfterAnErrorScreenOnlyExitAndF4DoAnythingAndBothLeave) 
     }
 }
 
+TEST_F(DetectorKeysTest, TheSecondStepNeitherMeasuresNorRedrawsOverAnErrorScreen) {
+    setDetectedOfdmBands();
+    device.displayType = 0;
+    EXPECT_EQ(measurementKeys(108), 0);
+    const std::vector<uint8_t> shown = indices();
+    const int32_t historyPos = device.detector.ofdmHistoryPos;
+    EXPECT_EQ(dispatchInternal(EventTickSecond), 0);
+    EXPECT_EQ(device.detector.ofdmResult.bandState[1], 0);
+    EXPECT_EQ(device.detector.ofdmHistoryPos, historyPos);
+    EXPECT_EQ(indices(), shown);  // the error screen stays
+}
+
+TEST_F(DetectorKeysTest, LeavingFromAnErrorScreenUnderTheExitQuestionClosesIt) {
+    // Guards a question left open for the next entry, where it swallowed every key.
+    measurementKeys(KeyExit);
+    ASSERT_EQ(device.detector.exitQuestionOpen, 1);
+    measurementKeys(105);
+    EXPECT_EQ(measurementKeys(KeyExit), 4);
+    EXPECT_EQ(device.detector.exitQuestionOpen, 0);
+
+    device.OperationMode = 1;
+    device.ModeScreen = 3;
+    device.workOrders.connectionErrorShown = 0;
+    device.displayType = 0;
+    EXPECT_EQ(measurementKeys(KeyF2), 0);
+    EXPECT_EQ(device.detector.ismOn, 1);
+}
+
 TEST_F(DetectorKeysTest, PositionEventRedrawsOnlyTheGraph) {
     for (int32_t screen : {0, 1, 2}) {
         device.displayType = screen;
@@ -234,13 +272,20 @@ TEST_F(DetectorKeysTest, ConnectionScreenTakesTheStepsAndTheDownload) {
     EXPECT_EQ(device.OperationMode, 0);
 }
 
+TEST_F(DetectorKeysTest, TheConnectionTakesTheServerListAlsoWithoutTheDemonstration) {
+    device.demoMode = 0;
+    device.ModeScreen = 2;
+    device.files.workOrderCount = 0;
+    device.files.commentCount = 0;
+    EXPECT_EQ(connectionKeys(EventModeSecond), 0);
+    EXPECT_EQ(device.world.downloadCount, 5);
+    EXPECT_EQ(device.files.workOrderCount, 5);
+    EXPECT_EQ(device.files.commentCount, 21);
+    EXPECT_EQ(device.ModeScreen, 3);
+}
+
 TEST_F(DetectorKeysTest, SecondStepGoesToTheEngineAndRedrawsOnlyTheLevelScreen) {
-    setBands(3, 2, 2);
-    for (int b = 0; b < 3; ++b) {
-        device.detector.peakPower[b][0] = device.detector.peakPower[b][1] = 100000;
-        device.detector.peakPosition[b][0] = 2100;
-        device.detector.peakPosition[b][1] = 2058;
-    }
+    setDetectedOfdmBands();
     for (int32_t screen : {0, 2}) {
         device.displayType = screen;
         mark();

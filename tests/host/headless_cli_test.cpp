@@ -66,6 +66,8 @@ protected:
         const fs::path errorsPath = dir / "stderr.txt";
         std::vector<std::string> all = launcher;
         all.push_back(LUMETRA_HEADLESS_PATH);
+        // A power-on listens on a free loopback port, never on the instrument's own.
+        all.insert(all.end(), {"--link-address", "127.0.0.1", "--link-port", "0"});
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());

@@ -2,6 +2,7 @@
 // default store: what they set is in serv/settings and the list files after "Yes" to the
 // shut-down question.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/platform.h"
+#include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "storage/profile_record.h"
 #include "storage/settings_block.h"
@@ -32,8 +34,11 @@ protected:
         previous = fs::current_path();
         fs::current_path(dir);
         resetDeviceState();
+        // A power-on listens on a free loopback port, never on the instrument's own.
+        chooseLinkAddress(INADDR_LOOPBACK, 0);
     }
     void TearDown() override {
+        stopLink();
         setPlatform(nullptr);
         fs::current_path(previous);
         std::error_code ec;

@@ -217,6 +217,15 @@ TEST_F(LinkCliTest, GetCopiesSmallFilesAndTraces) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errors, "lumetra-link: serv/missing: no such file on the instrument\n");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+    // Also in a folder that holds subfolders, and at the top of the store.
+    writeBytes(store / "trace" / "empty.txt", {});
+    EXPECT_EQ(link({"get", "trace/empty.txt", (dir / "empty2").string()}).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "empty2"));
+    r = link({"get", "trace/missing.txt", (dir / "missing").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: trace/missing.txt: no such file on the instrument\n");
+    EXPECT_EQ(link({"get", "missing", (dir / "missing").string()}).status, 1);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST_F(LinkCliTest, PutWritesSmallAndMultiBlockFiles) {

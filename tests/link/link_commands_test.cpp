@@ -89,6 +89,25 @@ TEST_F(LinkCommandsTest, ListingTellsFilesFromSubdirectoriesAndAMissingFolderFro
     EXPECT_TRUE(pc.nothingBeforeHello());
 }
 
+TEST_F(LinkCommandsTest, AListingPathWithoutItsSeparatorListsTheNamesThatBeginWithIt) {
+    writeFile("serv/list_a", {1});
+    writeFile("serv/list_b", {1});
+    writeFile("serv/other", {1});
+    Peer pc(port);
+    const Bytes lists = pc.exchange(pathRequest(LinkListDirectory, "serv/list_"), 5 + 64);
+    ASSERT_EQ(lists.size(), 69u);
+    EXPECT_EQ(part(lists, 0, 5), (Bytes{0, 2, 1, 0, 64}));
+    const std::set<std::string> names = {reinterpret_cast<const char*>(lists.data() + 5),
+                                         reinterpret_cast<const char*>(lists.data() + 37)};
+    EXPECT_EQ(names, (std::set<std::string>{"list_a", "list_b"}));
+    // "se" at the top of the store finds the folder itself.
+    const Bytes folder = pc.exchange(pathRequest(LinkListDirectory, "se"), 5 + 32);
+    ASSERT_EQ(folder.size(), 37u);
+    EXPECT_EQ(part(folder, 0, 5), (Bytes{0, 1, 0, 0, 32}));
+    EXPECT_STREQ(reinterpret_cast<const char*>(folder.data() + 5), "serv");
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
 TEST_F(LinkCommandsTest, TraceReadTakesTenBlocksAndAnEleventhContinueSendsNothing) {
     const Bytes trace = pattern(kTrace, 7);
     writeFile("trace/Spectrum scanner/1. trace.bmp", trace);
@@ -160,9 +179,12 @@ TEST_F(LinkCommandsTest, WriteTakesPayloadsUpTo65535BytesAndAWriteEndingAtOnceLe
               sumReply(167, pathBytes("trace/empty.bin")));
     EXPECT_TRUE(fs::exists("trace/empty.bin"));
     EXPECT_EQ(fs::file_size("trace/empty.bin"), 0u);
-    // A file that cannot be created, in a folder that does not exist: no reply.
+    // Files that cannot be created: in a folder that does not exist, or no name at all.
     pc.send(pathRequest(LinkWriteFile, "nowhere/x.bin"));
+    pc.send(pathRequest(LinkWriteFile, ""));
+    pc.send(pathRequest(LinkWriteFile, "trace/"));
     EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
 }
 
 TEST_F(LinkCommandsTest, SmallFileReadSendsSizeAndBytesUpTo4094) {
@@ -223,6 +245,17 @@ TEST_F(LinkCommandsTest, ReloadRereadsTheFilesRedrawsAndRepeatsThePreviousReply)
     // Hello does not touch the reply that reload repeats.
     EXPECT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
     EXPECT_EQ(pc.exchange(request(LinkReload), 4), deleted);
+    pc.send(request(LinkGoodbye));
+    EXPECT_TRUE(pc.take(1, 200).empty());  // served: the connection ends
+    EXPECT_EQ(device.linkState, 0);
+
+    // After a power cycle there is no previous reply to repeat.
+    hostKey(KeyPower);
+    hostKey(KeyF1);
+    hostKey(KeyPower);
+    Peer next(port);
+    next.send(request(LinkReload));
+    EXPECT_TRUE(next.nothingBeforeHello());
 }
 
 TEST_F(LinkCommandsTest, ReloadWhileSwitchedOffKeepsTheScreenDark) {

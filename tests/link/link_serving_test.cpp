@@ -1,6 +1,7 @@
 // Serving connections: accepting, ending, the next connection, a PC that stalls or vanishes
 // in the middle of a request, a PC that does not read, and the hook-ups to the timers.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <filesystem>
@@ -110,6 +111,38 @@ TEST_F(LinkServingTest, TimerOneAcceptsAndStopsWhileServingAndPowerCyclesKeepThe
     pollSome();
     hostKey(KeyPower);
     EXPECT_EQ(device.link.listenSocket, listener);
+    EXPECT_EQ(linkPort(), port);
+}
+
+TEST_F(LinkServingTest, PowerOnWhileAPcIsServedEndsTheServing) {
+    hostKey(KeyPower);
+    hostKey(KeyPower);
+    hostKey(KeyF1);  // off, the listener stays
+    Peer pc(port);
+    ASSERT_EQ(pc.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    hostKey(KeyPower);
+    EXPECT_EQ(device.deviceOn, 1);
+    EXPECT_EQ(device.linkState, 0);
+    EXPECT_EQ(device.link.connected, 0);
+    EXPECT_TRUE(pc.take(1).empty());  // the PC sees its connection closed
+    // The start-up goes on to the mode menu, and the next PC is served.
+    onTimer(4);
+    EXPECT_EQ(device.ScreenGroup, 0);
+    EXPECT_EQ(device.OperationMode, 0);
+    EXPECT_EQ(device.menuCursor, 1);
+    Peer next(port);
+    EXPECT_EQ(next.exchange(request(LinkHello), 4), (Bytes{160, 0, 0, 2}));
+    EXPECT_EQ(device.linkState, 160);
+}
+
+TEST_F(LinkServingTest, ResettingTheRecordClosesTheLinksSockets) {
+    Peer pc(port);
+    pollSome();
+    ASSERT_EQ(device.link.connected, 1);
+    resetDeviceState();
+    // The sockets the record held are closed: its port can be listened on again.
+    chooseLinkAddress(INADDR_LOOPBACK, port);
+    startListener();
     EXPECT_EQ(linkPort(), port);
 }
 

@@ -86,6 +86,8 @@ int runScenario(const std::string& name, const fs::path& store, const fs::path& 
                                      (kReferenceDir / "scenarios" / (name + ".txt")).string(),
                                      "-e",
                                      "shot " + shot.string()};
+    // A power-on listens on a free loopback port, never on the instrument's own.
+    args.insert(args.begin() + 1, {"--link-address", "127.0.0.1", "--link-port", "0"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -113,6 +113,17 @@ TEST_F(ConnectionsTest, CarrierCancelKeepsTheValueAndExitDoesNotClose) {
     EXPECT_EQ(device.settingsPages.entry.entryMode, 0);
 }
 
+TEST_F(ConnectionsTest, CarrierKeyStillReachesTheEntryAfterItCloses) {
+    openPage();
+    keys({Key3, KeyOk, KeyRight, KeyDown});
+    ASSERT_EQ(device.settingsPages.entry.gridCursor, 18);
+    // KeyOk closes the edit, then types on the letters entry it leaves: the grid cursor is home.
+    keys({KeyOk});
+    EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(device.settingsPages.entry.gridCursor, 12);
+    EXPECT_EQ(device.settings.ismCarrierKHz, 915000);
+}
+
 TEST_F(ConnectionsTest, DefaultIsmFskDropDown) {
     openPage();
     keys({Key4, KeyOk, KeyDown, KeyExit, KeyOk});

@@ -49,6 +49,22 @@ TEST_F(DetectorSettingsTest, AeroPilotIsTwoOnThePageAndThreeInTheFile) {
     EXPECT_EQ(shutDownAndReadSettings().bandMode[0], 3);
 }
 
+// Guards a lost setting: a shut-down on the page wrote the page's 2, read back as QAM.
+TEST_F(DetectorSettingsTest, ShutDownOnThePageKeepsAeroPilot) {
+    switchOn();
+    device.settings.bandMode[0] = 3;
+    keys({Key3, KeyOk});
+    ASSERT_EQ(device.settings.bandMode[0], 2);
+    keys({KeyPower, KeyF4});  // the power key's own write, then "No"
+    EXPECT_EQ(settingsFromFile(readFile("serv/settings")).bandMode[0], 3);
+    EXPECT_EQ(device.settings.bandMode[0], 2);
+    EXPECT_EQ(device.settingsPage, 3);
+    EXPECT_EQ(shutDownAndReadSettings().bandMode[0], 3);
+    keys({KeyPower});
+    onTimer(4);
+    EXPECT_EQ(device.settings.bandMode[0], 3);
+}
+
 TEST_F(DetectorSettingsTest, ItemsThatDoNotApplyOpenNothing) {
     openPage(0);  // MID off
     const uint8_t closed[] = {6, 7, 8, 11, 12, 3, 4};

@@ -1,6 +1,7 @@
 #include "storage/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -98,6 +99,17 @@ TEST_F(FileIoTest, WriteFollowsLinksToTheirTarget) {
     ASSERT_TRUE(writeFileWhole("dangling", data, sizeof data));
     EXPECT_TRUE(fs::is_symlink("dangling"));
     EXPECT_EQ(readFile("a/b/new"), (std::vector<uint8_t>{4, 2}));
+    // Only regular files are replaced: a pipe or folder stays what it is, named or linked.
+    ASSERT_EQ(mkfifo("a/pipe", 0644), 0);
+    fs::create_symlink("a/pipe", "to-pipe");
+    fs::create_symlink("a/b", "to-folder");
+    for (const char* path : {"a/pipe", "to-pipe", "to-folder"}) {
+        EXPECT_FALSE(writeFileWhole(path, data, sizeof data)) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo("a/pipe"));
+    EXPECT_TRUE(fs::is_symlink("to-pipe"));
+    EXPECT_TRUE(fs::is_directory("a/b"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("a"), fs::directory_iterator{}), 3);
     fs::create_symlink("loop2", "loop1");
     fs::create_symlink("loop1", "loop2");
     EXPECT_FALSE(writeFileWhole("loop1", data, sizeof data));

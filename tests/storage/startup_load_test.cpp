@@ -32,7 +32,11 @@ TEST_F(StartupLoadTest, MathTables) {
 TEST_F(StartupLoadTest, EmptyFolderGivesDefaults) {
     device.menuCursor = 3;
     device.ScreenGroup = 2;
+    device.display.indexPlaneFrozen = 1;  // a save question open at the power-off
+    device.detector.exitQuestionOpen = 1;
     startupLoad();
+    EXPECT_EQ(device.display.indexPlaneFrozen, 0);
+    EXPECT_EQ(device.detector.exitQuestionOpen, 0);
     EXPECT_EQ(device.ScreenGroup, 0);
     EXPECT_EQ(device.menuCursor, 1);
     EXPECT_EQ(device.fkeyMenuEnabled, 1);

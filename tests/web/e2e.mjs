@@ -30,7 +30,9 @@ function fail(message) {
 function referenceFrames(script, names) {
   const store = join(scratch, "store-" + names.join("-"));
   cpSync(filestore, store, { recursive: true });
-  execFileSync(headless, ["--dir", store, "-e", script]);
+  // A free loopback port for the link, never the instrument's own.
+  const link = ["--link-address", "127.0.0.1", "--link-port", "0"];
+  execFileSync(headless, ["--dir", store, ...link, "-e", script]);
   const frames = {};
   for (const name of names) {
     const ppm = readFileSync(join(store, name + ".ppm"));

@@ -54,6 +54,11 @@ TEST_F(MapViewTest, TurnMetresTurnsInFloatingPoint) {
     // 1414.2 m east of a negative x: the sum truncates towards zero, that is eastwards.
     EXPECT_EQ(q.x, -10024354);
     EXPECT_EQ(q.y, kRefY);
+    // The angle is 600 * pi / 1800 in that order: 1000 m turned by 60 degrees ends 500 m
+    // east, where the product with a rounded pi / 1800 would fall just short of it.
+    const MapPoint r = turnMetres(0, 0, 1000, 0, 600);
+    EXPECT_EQ(r.x, 500);
+    EXPECT_EQ(r.y, 866);
 }
 
 // A track of two entries: q at the reference point, p a step (dx, dy) further.
@@ -147,6 +152,15 @@ TEST_F(MapViewTest, ZoomStaysInItsFourStepsAndPanStepsSixtyPixels) {
     panMap(KeyLeft);
     EXPECT_EQ(device.map.mapCentre.x, kRefX + 120);
     EXPECT_EQ(device.map.mapCentre.y, kRefY + 120);
+
+    // Heading 60 degrees at zoom 0: 60 pixels right is trunc(30.000...) east and
+    // trunc(51.96) south.
+    device.map.heading = 600;
+    device.map.zoom = 0;
+    device.map.mapCentre = {kRefX, kRefY};
+    panMap(KeyRight);
+    EXPECT_EQ(device.map.mapCentre.x, kRefX + 30);
+    EXPECT_EQ(device.map.mapCentre.y, kRefY - 51);
 }
 
 TEST_F(MapViewTest, LoggingFillsTheLogAndWrapsAfterSixHundred) {

@@ -43,4 +43,21 @@ TEST_F(WorkOrderTest, EnteringAModeClosesTheListsAndTheCloseLeakBoxes) {
     }
 }
 
+TEST_F(WorkOrderTest, NoDropDownOrDetailsBoxOutlivesItsMode) {
+    // A drop-down left open by KeyExit would open one on the next mode's screen.
+    device.dropDownOpen = 1;
+    device.workOrders.infoBoxOpen = 1;
+    leaveMode();
+    EXPECT_EQ(device.dropDownOpen, 0);
+    device.menuCursor = 2;
+    modeMenuKeys(KeyOk);
+    EXPECT_EQ(device.dropDownOpen, 0);
+    leaveMode();
+
+    // A details box still set (switched off while it was shown) is gone on the next entry.
+    device.menuCursor = 3;
+    modeMenuKeys(KeyOk);
+    EXPECT_EQ(device.workOrders.infoBoxOpen, 0);
+}
+
 }  // namespace

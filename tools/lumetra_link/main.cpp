@@ -112,14 +112,14 @@ std::string folderPath(std::string dir) {
     return dir;
 }
 
-// The small-file read answers a missing file as an empty one; the folder's listing tells.
+// The small-file read answers a missing file as an empty one. A listing tells: it searches
+// the path followed by "*", so naming the file lists the names that begin with its name.
 bool checkEmptyFileExists(LinkSession& s, const std::string& remote, std::string& error) {
-    const size_t slash = remote.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "./" : remote.substr(0, slash + 1);
     const std::string name = baseName(remote).substr(0, 31);
     std::vector<ListedName> names;
-    if (!linkList(s, folder, names, error)) return false;
-    if (!names.empty() && names.front().directory) return true;  // files are not listed there
+    if (!linkList(s, remote, names, error)) return false;
+    // A folder whose name begins the same hides the files from the listing: it cannot tell.
+    if (!names.empty() && names.front().directory) return true;
     for (const ListedName& n : names) {
         if (n.name == name) return true;
     }
