@@ -4,7 +4,7 @@
 
 LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-    pkg-config libsdl2-dev xvfb xdotool imagemagick)
+    pkg-config libsdl2-dev libx11-dev xvfb xdotool imagemagick)
 
 # Installs the Debian packages that are missing (those named, or the build's). As root it
 # installs them; otherwise it prints the command to run and stops.

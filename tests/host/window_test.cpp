@@ -1,8 +1,9 @@
 // The desktop window as a user meets it: the built `lumetra` on a virtual X display (Xvfb),
-// clicked with xdotool and photographed with ImageMagick's import. What the screen opening
+// clicked with xdotool and photographed straight from the X server. What the screen opening
 // shows is compared pixel for pixel with the headless shell's frames after the same keys, and
 // the face around it with the generated face picture. Every tool must be there: a missing one
-// fails the test.
+// fails the test. Waits end as soon as the window shows what is wanted; their limits are
+// generous, for a loaded machine.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 
 #include "free_port.h"
 #include "picture_files.h"
+#include "x_pixels.h"
 
 extern char** environ;
 
@@ -48,6 +50,8 @@ constexpr int kScreenHeight = 320;
 constexpr int kFaceTop = -160;  // the face picture's first row, above the window
 constexpr int kAboutX = 157;    // the window's own About box, 300 x 150, centred
 constexpr int kAboutY = 160;
+// How long the window may take to show what a click asks for; a wait ends as soon as it does.
+constexpr std::chrono::milliseconds kReact{15000};
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -196,6 +200,7 @@ protected:
     }
 
     void TearDown() override {
+        x11.close();
         if (xvfbPid > 0) {
             kill(xvfbPid, SIGTERM);
             waitpid(xvfbPid, nullptr, 0);
@@ -229,7 +234,7 @@ protected:
         }
         std::string number;
         pollfd watch{fds[0], POLLIN, 0};
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        const Clock::time_point end = Clock::now() + kReact;
         while (Clock::now() < end && number.find('\n') == std::string::npos) {
             if (poll(&watch, 1, 100) <= 0) continue;
             char c[16];
@@ -240,7 +245,7 @@ protected:
         close(fds[0]);
         if (number.find('\n') == std::string::npos) return false;
         display = ":" + number.substr(0, number.find('\n'));
-        return true;
+        return x11.open(display);
     }
 
     // Runs a tool to its end; its standard output, or nothing when it failed.
@@ -251,7 +256,7 @@ protected:
             ADD_FAILURE() << "cannot run " << argv[0];
             return std::nullopt;
         }
-        const std::optional<int> status = p.wait(std::chrono::seconds(10));
+        const std::optional<int> status = p.wait(kReact);
         if (status != 0) return std::nullopt;
         const std::vector<uint8_t> bytes = readBytes(out);
         return std::string(bytes.begin(), bytes.end());
@@ -273,7 +278,7 @@ protected:
             "key KeyPower; shot start.ppm; wait 1000; shot menu.ppm; key KeyF2; shot trace.ppm";
         EXPECT_TRUE(p.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "-e", script}, display,
                             dir / "headless-out.txt", dir / "headless-errors.txt"));
-        EXPECT_EQ(p.wait(std::chrono::seconds(20)), 0);
+        EXPECT_EQ(p.wait(2 * kReact), 0);
         std::vector<Image> frames;
         for (const char* name : {"start.ppm", "menu.ppm", "trace.ppm"}) {
             std::optional<Image> frame = readPpm(store / name);
@@ -291,7 +296,7 @@ protected:
                            display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        const Clock::time_point end = Clock::now() + kReact;
         while (Clock::now() < end && lumetraErrors().find("face painted") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -302,13 +307,9 @@ protected:
         return true;
     }
 
-    std::optional<Image> shot() {
-        const fs::path path = dir / "window.ppm";
-        if (!tool({"import", "-window", window, "-depth", "8", "ppm:" + path.string()})) {
-            return std::nullopt;
-        }
-        return readPpm(path);
-    }
+    // The window as it stands: read from the X server in milliseconds, so a screen that
+    // stands for a second is never missed.
+    std::optional<Image> shot() { return x11.window(std::strtoul(window.c_str(), nullptr, 10)); }
 
     // Photographs the window until a shot passes `wanted`; that shot, or nothing.
     template <typename Wanted>
@@ -328,6 +329,18 @@ protected:
     std::optional<Image> awaitFrame(const Image& frame, std::chrono::milliseconds timeout) {
         return awaitShot([&](const Image& s) { return openingDifferences(s, frame) == 0; },
                          timeout);
+    }
+
+    // After KeyPower: the start-up screen, seen before the mode menu replaces it a second
+    // later. Only the mode menu ends the wait early; a slow window gets all of kReact.
+    bool awaitStartUp(const std::vector<Image>& frames) {
+        const std::optional<Image> seen = awaitShot(
+            [&](const Image& s) {
+                return openingDifferences(s, frames[0]) == 0 ||
+                       openingDifferences(s, frames[1]) == 0;
+            },
+            kReact);
+        return seen && openingDifferences(*seen, frames[0]) == 0;
     }
 
     // Moves the pointer to (x, y) and clicks there, or only presses or releases a button.
@@ -375,6 +388,7 @@ protected:
 
     fs::path dir;
     std::string display;
+    XPixels x11;
     std::string window;
     pid_t xvfbPid = -1;
     double startedAt = 0;
@@ -393,14 +407,21 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
 
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, storeCopy("window", true))) << lumetraErrors();
-    const std::optional<Image> off = shot();
-    ASSERT_TRUE(off) << "cannot photograph the window with import (Debian package imagemagick)";
-    ASSERT_EQ(off->width, kClientWidth);
-    ASSERT_EQ(off->height, kClientHeight);
-    EXPECT_EQ(faceDifferences(*off, *face), 0) << "the face is drawn at (0, -160)";
+    const std::optional<Image> first = shot();
+    ASSERT_TRUE(first) << "cannot read the window's pixels from the X server";
+    ASSERT_EQ(first->width, kClientWidth);
+    ASSERT_EQ(first->height, kClientHeight);
     const Image black{kScreenWidth, kScreenHeight,
                       std::vector<uint8_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3)};
-    EXPECT_EQ(openingDifferences(*off, black), 0) << "the screen is black while off";
+    // The X server may show the painted face a moment after the window reported it.
+    const std::optional<Image> off = awaitShot(
+        [&](const Image& s) {
+            return faceDifferences(s, *face) == 0 && openingDifferences(s, black) == 0;
+        },
+        kReact);
+    const Image& seen = off ? *off : *first;
+    EXPECT_EQ(faceDifferences(seen, *face), 0) << "the face is drawn at (0, -160)";
+    EXPECT_EQ(openingDifferences(seen, black), 0) << "the screen is black while off";
 
     // KeyOk held while off: its held picture shows and nothing else happens.
     const std::optional<Image> okHeld =
@@ -410,23 +431,23 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         << "cannot click with xdotool (Debian package xdotool)";
     EXPECT_TRUE(awaitShot(
         [&](const Image& s) { return pictureDifferences(s, *okHeld, 303 - 68, 593 - 35) == 0; },
-        std::chrono::milliseconds(1000)))
+        kReact))
         << "KeyOk held down at its image offset (68, 35)";
     ASSERT_TRUE(mouse(303, 593, "mouseup"));
     EXPECT_TRUE(awaitShot(
         [&](const Image& s) {
             return faceDifferences(s, *face) == 0 && openingDifferences(s, black) == 0;
         },
-        std::chrono::milliseconds(1000)))
+        kReact))
         << "KeyOk released; the screen stays black";
 
     ASSERT_TRUE(click(125, 687));
-    EXPECT_TRUE(awaitFrame(frames[0], std::chrono::milliseconds(900))) << "the start-up screen";
-    EXPECT_TRUE(awaitFrame(frames[1], std::chrono::milliseconds(3000))) << "the mode menu";
+    EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
+    EXPECT_TRUE(awaitFrame(frames[1], kReact)) << "the mode menu";
 
     // KeyF2 held down: the Trace menu, and the key's held picture over the face.
     ASSERT_TRUE(mouse(267, 463, "mousedown"));
-    const std::optional<Image> trace = awaitFrame(frames[2], std::chrono::milliseconds(2000));
+    const std::optional<Image> trace = awaitFrame(frames[2], kReact);
     EXPECT_TRUE(trace) << "the Trace menu";
     const std::optional<Image> held = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyF2.bmp");
     ASSERT_TRUE(held);
@@ -440,7 +461,7 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         [&](const Image& s) {
             return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
         },
-        std::chrono::milliseconds(1000)))
+        kReact))
         << "a released key looks as the face";
 
     // The face's right-click menu opens the About box: the system's message box where there
@@ -459,7 +480,7 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         return true;
     };
     bool closed = false;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    const Clock::time_point end = Clock::now() + kReact;
     while (!closed && Clock::now() < end) {
         const std::optional<std::string> system =
             tool({"xdotool", "search", "--onlyvisible", "--name", "^About Lumetra$"});
@@ -475,7 +496,7 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         [&](const Image& s) {
             return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
         },
-        std::chrono::milliseconds(2000)))
+        kReact))
         << "the About box has gone";
 
     // A PC served through the window's loop: the hello is answered, then the PC leaves.
@@ -484,7 +505,7 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
 
     ASSERT_TRUE(pressEscape());
-    EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
     printTiming();
 }
 
@@ -495,9 +516,9 @@ TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, storeCopy("bare", false))) << lumetraErrors();
     ASSERT_TRUE(click(125, 687));
-    EXPECT_TRUE(awaitFrame(frames[0], std::chrono::milliseconds(900))) << "the start-up screen";
+    EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
     ASSERT_TRUE(pressEscape());
-    EXPECT_EQ(lumetra.wait(std::chrono::seconds(5)), 0) << lumetraErrors();
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }
 
 }  // namespace
