@@ -35,13 +35,20 @@ struct ListStyle {
 
 struct DisplayState {
     // 0x00RRGGBB pixels, rows stored top to bottom: logical (x, y) lives at row 319 - y.
-    uint32_t framebuffer[kScreenPixels];
+    // Both planes start on a cache line, so that whole-row writes never split a line.
+    alignas(64) uint32_t framebuffer[kScreenPixels];
     // 16 entries of 5-bit red, green, blue.
     uint8_t palette[16][3];
     // Palette index of every pixel, addressed y * 240 + x with row 0 at the bottom.
-    uint8_t indexPlane[kScreenPixels];
+    alignas(64) uint8_t indexPlane[kScreenPixels];
     uint8_t backgroundIndexImage[kScreenPixels];
     uint8_t indexPlaneFrozen;
+    // The palette converted at a brightness, with the brightness and the entries it was made
+    // from: figures look their colour up here and the conversion runs only after a change. The
+    // zero-filled record is consistent (black entries at brightness 0 convert to 0).
+    uint32_t convertedPalette[16];
+    uint8_t convertedFrom[16][3];
+    double convertedBrightness;
     Rect screenRect;
     Rect drawWindow;  // clip rectangle of drawLine and drawThickLine
     Rect softKeyRect;

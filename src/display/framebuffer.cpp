@@ -82,9 +82,20 @@ uint8_t brightnessComponent(uint8_t c5) {
 }
 
 uint32_t paletteColour(uint8_t colour) {
-    const uint8_t* p = device.display.palette[colour & 0x0F];
-    return (uint32_t{brightnessComponent(p[0])} << 16) |
-           (uint32_t{brightnessComponent(p[1])} << 8) | brightnessComponent(p[2]);
+    DisplayState& d = device.display;
+    // A brightness that is not a number never compares equal and is converted every time.
+    if (d.convertedBrightness != device.brightnessFactor ||
+        std::memcmp(d.convertedFrom, d.palette, sizeof d.palette) != 0) {
+        for (int k = 0; k < 16; ++k) {
+            const uint8_t* p = d.palette[k];
+            d.convertedPalette[k] = (uint32_t{brightnessComponent(p[0])} << 16) |
+                                    (uint32_t{brightnessComponent(p[1])} << 8) |
+                                    brightnessComponent(p[2]);
+        }
+        std::memcpy(d.convertedFrom, d.palette, sizeof d.palette);
+        d.convertedBrightness = device.brightnessFactor;
+    }
+    return d.convertedPalette[colour & 0x0F];
 }
 
 void putPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {

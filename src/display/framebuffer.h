@@ -36,10 +36,13 @@ inline bool onScreen(int32_t x, int32_t y) {
 inline int32_t framebufferOffset(int32_t x, int32_t y) {
     return (kScreenHeight - 1 - y) * kScreenWidth + x;
 }
+inline bool indexPlaneWritable() {
+    return device.display.indexPlaneFrozen != 1;
+}
 // Stores an already converted value at an on-screen (x, y), and its index unless frozen.
 inline void storePixel(int32_t x, int32_t y, uint32_t value, uint8_t colour) {
     device.display.framebuffer[framebufferOffset(x, y)] = value;
-    if (device.display.indexPlaneFrozen != 1) {
+    if (indexPlaneWritable()) {
         device.display.indexPlane[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 0x0F);
     }
 }

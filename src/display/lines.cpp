@@ -25,11 +25,16 @@ int64_t firstDot(int32_t lo) {
 // stores, where a run of single stores or a copy of unknown length would cost many times more.
 constexpr size_t kBlock = 16;
 
+// A run that does not end on a whole block ends with a block laid over the last one, which
+// writes the same values twice instead of storing the rest one by one.
 template <typename T>
 void fillBlocks(T* out, const T (&block)[kBlock], size_t count) {
-    size_t i = 0;
-    for (; i + kBlock <= count; i += kBlock) std::memcpy(out + i, block, sizeof block);
-    for (; i < count; ++i) out[i] = block[0];
+    if (count < kBlock) {
+        for (size_t i = 0; i < count; ++i) out[i] = block[0];
+        return;
+    }
+    for (size_t i = 0; i + kBlock <= count; i += kBlock) std::memcpy(out + i, block, sizeof block);
+    if (count % kBlock != 0) std::memcpy(out + count - kBlock, block, sizeof block);
 }
 
 }  // namespace
@@ -37,7 +42,19 @@ void fillBlocks(T* out, const T (&block)[kBlock], size_t count) {
 void vline(int32_t x, int32_t y0, int32_t y1, uint8_t colour) {
     if (x < 0 || x >= kScreenWidth || !clipRange(y0, y1, kScreenHeight)) return;
     const uint32_t value = paletteColour(colour);
-    for (int32_t y = y0; y <= y1; ++y) storePixel(x, y, value, colour);
+    // Rows run downwards in the framebuffer and upwards in the index plane; one loop walks both.
+    uint32_t* pixels = device.display.framebuffer;
+    int32_t at = framebufferOffset(x, y0);
+    if (!indexPlaneWritable()) {
+        for (int32_t n = y1 - y0; n >= 0; --n, at -= kScreenWidth) pixels[at] = value;
+        return;
+    }
+    const auto index = static_cast<uint8_t>(colour & 0x0F);
+    uint8_t* indices = device.display.indexPlane + x;
+    for (int32_t y = y0; y <= y1; ++y, at -= kScreenWidth) {
+        pixels[at] = value;
+        indices[y * kScreenWidth] = index;
+    }
 }
 
 void hline(int32_t y, int32_t x0, int32_t x1, uint8_t colour) {
@@ -47,18 +64,27 @@ void hline(int32_t y, int32_t x0, int32_t x1, uint8_t colour) {
 void dottedVline(int32_t x, int32_t y0, int32_t y1, uint8_t colour) {
     if (x < 0 || x >= kScreenWidth) return;
     const uint32_t value = paletteColour(colour);
+    const bool writeIndex = indexPlaneWritable();
+    const auto index = static_cast<uint8_t>(colour & 0x0F);
     const int64_t last = std::min(int64_t{y1}, int64_t{kScreenHeight - 1});
     for (int64_t y = firstDot(y0); y <= last; y += 2) {
-        storePixel(x, static_cast<int32_t>(y), value, colour);
+        const auto row = static_cast<int32_t>(y);
+        device.display.framebuffer[framebufferOffset(x, row)] = value;
+        if (writeIndex) device.display.indexPlane[row * kScreenWidth + x] = index;
     }
 }
 
 void dottedHline(int32_t y, int32_t x0, int32_t x1, uint8_t colour) {
     if (y < 0 || y >= kScreenHeight) return;
     const uint32_t value = paletteColour(colour);
+    const bool writeIndex = indexPlaneWritable();
+    const auto index = static_cast<uint8_t>(colour & 0x0F);
+    uint32_t* pixels = device.display.framebuffer + framebufferOffset(0, y);
+    uint8_t* indices = device.display.indexPlane + y * kScreenWidth;
     const int64_t last = std::min(int64_t{x1}, int64_t{kScreenWidth - 1});
     for (int64_t x = firstDot(x0); x <= last; x += 2) {
-        storePixel(static_cast<int32_t>(x), y, value, colour);
+        pixels[x] = value;
+        if (writeIndex) indices[x] = index;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/bit_rows.h"
 #include "display/framebuffer.h"
 
 namespace {
@@ -19,19 +20,7 @@ size_t drawnLength(const char* text) {
 
 void drawGlyph(int64_t x, int64_t y, uint32_t value, uint8_t colour, uint8_t code) {
     if (code >= 128) return;
-    const uint8_t* rows = kSmallFont[code];
-    for (int32_t r = 0; r < 12; ++r) {
-        const uint8_t bits = rows[r];
-        if (bits == 0) continue;
-        const int64_t py = y + 11 - r;
-        for (int32_t c = 0; c < 8; ++c) {
-            if ((bits & (0x80 >> c)) == 0) continue;
-            const int64_t px = x + c;
-            if (px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight) {
-                storePixel(static_cast<int32_t>(px), static_cast<int32_t>(py), value, colour);
-            }
-        }
-    }
+    storeBitRows(x, y + 11, kSmallFont[code], 12, value, colour);
 }
 
 }  // namespace
@@ -85,18 +74,7 @@ void drawBigChar(int32_t x, int32_t y, uint8_t colour, uint8_t character) {
     }
     if (character >= '0' && character <= '9') {
         const uint32_t value = paletteColour(colour);
-        const uint32_t* rows = kBigDigits[character - '0'];
-        for (int32_t r = 0; r < 40; ++r) {
-            const int64_t py = int64_t{y} + 40 - r;
-            if (py < 0 || py >= kScreenHeight) continue;
-            for (int32_t c = 0; c < 28; ++c) {
-                if ((rows[r] & (1u << (27 - c))) == 0) continue;
-                const int64_t px = int64_t{x} + c;
-                if (px >= 0 && px < kScreenWidth) {
-                    storePixel(static_cast<int32_t>(px), static_cast<int32_t>(py), value, colour);
-                }
-            }
-        }
+        storeBitRows28(x, int64_t{y} + 40, kBigDigits[character - '0'], 40, value, colour);
         return;
     }
     switch (character) {
