@@ -1,0 +1,158 @@
+// An impatient user: each input byte is a key click, a timer expiry or a stretch of virtual
+// time, delivered from power-on on a copy of the store a new instrument starts with. Whatever
+// the sequence, the screen state stays within the values the screens know, no list holds
+// more than it can, the F-key group switch is on exactly on the top-level screens, and at the
+// end the power key still shuts the instrument down and starts it again at the mode menu.
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_instrument.h"
+#include "host/platform.h"
+#include "host/timer_scheduler.h"
+#include "host/utc_clock.h"
+#include "link/link_socket.h"
+#include "runtime/device_state.h"
+#include "runtime/events.h"
+
+namespace {
+
+// A shell that shows nothing and runs its timers on virtual time.
+class QuietShell final : public Platform {
+public:
+    void present(const uint32_t*) override {}
+    void startTimer(int32_t n, int32_t periodMs) override { timers.start(n, periodMs); }
+    void stopTimer(int32_t n) override { timers.stop(n); }
+    UtcTime utcNow() override { return utcFromSeconds(kClockStart + timers.now() / 1000); }
+
+    TimerScheduler timers;
+
+private:
+    static constexpr int64_t kClockStart = 1772438709;  // 2026-03-02T08:05:09Z
+};
+
+// The firmware's own timers, in the order an input byte names them.
+constexpr int32_t kTimers[] = {1, 2, 4, 5, 6, 7};
+constexpr int kKeyBytes = kKeyCount * 8;  // bytes 0..183: a key
+constexpr int kTimerBytes = 24;           // bytes 184..207: a timer expiry
+// Bytes 208..255: a wait of 100 ms per step, 100 ms to 4.8 s.
+
+// The folders of the default store the firmware reads (the key images are the window's).
+constexpr const char* kStoreParts[] = {"serv", "map", "trace"};
+
+void copyDefaultStore() {
+    for (const char* part : kStoreParts) {
+        std::error_code failed;
+        std::filesystem::copy(std::string(LUMETRA_DEFAULT_STORE) + "/" + part, part,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing,
+                              failed);
+        require(!failed, "the default store is there (build the default preset first)");
+    }
+}
+
+bool topLevelScreen() {
+    switch (device.ScreenGroup) {
+        case 0:
+            return device.OperationMode == 0;
+        case 1:
+            return device.ModeScreen == 0;
+        case 2:
+            return device.settingsPage == 0;
+        default:
+            return true;
+    }
+}
+
+void checkState() {
+    const DeviceState& d = device;
+    require(d.ScreenGroup <= 3, "ScreenGroup 0..3");
+    require(d.OperationMode <= 3, "OperationMode 0..3");
+    require(d.ModeScreen <= 3, "ModeScreen 0..3");
+    require(d.ScreenGroup != 1 || d.ModeScreen <= 2, "a trace screen 0..2");
+    require(d.settingsPage <= 6, "settingsPage 0..6");
+    require(d.generalSubPage <= 2 && d.connectionsSubPage <= 2 && d.calibrationSubPage <= 2,
+            "sub-pages 0..2");
+    require(d.displayType >= 0 && d.displayType <= 3, "displayType 0..3");
+    require(d.traceFolder <= 3, "traceFolder 0..3");
+    require(d.fkeyMenuEnabled <= 1 && d.shutdownPromptActive <= 1 && d.dropDownOpen <= 1,
+            "flags are 0 or 1");
+    require(d.linkState == 0, "no PC is served");
+    require(d.keyRing.writePos >= -1 && d.keyRing.writePos < kKeyRingSize &&
+                d.keyRing.readPos >= -1 && d.keyRing.readPos < kKeyRingSize,
+            "key ring positions");
+    const FileState& f = d.files;
+    require(f.channelCount >= 0 && f.channelCount <= kMaxChannels, "channel count");
+    require(f.serverCount >= 0 && f.serverCount <= kMaxServers, "server count");
+    require(f.profileCount >= 0 && f.profileCount <= kMaxProfiles, "profile count");
+    require(f.workOrderCount >= 0 && f.workOrderCount <= kMaxWorkOrders, "work order count");
+    require(f.commentCount >= 0 && f.commentCount <= kMaxComments, "comment count");
+    require(f.dirCount >= 0 && f.dirCount <= kMaxDirEntries, "folder entry count");
+    require(d.map.trackPos >= 0 && d.map.trackPos < 600, "route position 0..599");
+    if (d.deviceOn == 0 || d.shutdownPromptActive == 1) return;
+    require(d.fkeyMenuEnabled == (topLevelScreen() ? 1 : 0),
+            "the group switch is on exactly on the top-level screens");
+    if (d.fkeyMenuEnabled == 0) return;
+    // The top-level menus count their items from 1.
+    if (d.ScreenGroup == 0) require(d.menuCursor >= 1 && d.menuCursor <= 3, "mode menu cursor");
+    if (d.ScreenGroup == 1) require(d.menuCursor >= 1 && d.menuCursor <= 3, "Trace menu cursor");
+    if (d.ScreenGroup == 2) require(d.menuCursor >= 1 && d.menuCursor <= 6, "settings cursor");
+}
+
+void step(QuietShell& shell, uint8_t byte) {
+    if (byte < kKeyBytes) {
+        hostKey(static_cast<KeyCode>(byte % kKeyCount));
+    } else if (byte < kKeyBytes + kTimerBytes) {
+        // Only a running timer can expire.
+        const int32_t n = kTimers[(byte - kKeyBytes) % 6];
+        if (shell.timers.running(n)) onTimer(n);
+    } else {
+        const int64_t ms = (byte - kKeyBytes - kTimerBytes + 1) * 100;
+        shell.timers.advanceTo(shell.timers.now() + ms, onTimer);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepareInstrument();
+    copyDefaultStore();
+    QuietShell shell;
+    setPlatform(&shell);
+    // The link listens where nothing else does, and no PC ever connects.
+    chooseLinkAddress(INADDR_LOOPBACK, 0);
+
+    hostKey(KeyPower);
+    checkState();
+    for (size_t i = 0; i < size; ++i) {
+        step(shell, data[i]);
+        checkState();
+    }
+
+    // However it ended, the power key asks the shut-down question and "Yes" switches off.
+    if (device.deviceOn == 1) {
+        if (device.shutdownPromptActive == 0) hostKey(KeyPower);
+        require(device.shutdownPromptActive == 1, "the power key asks the shut-down question");
+        hostKey(KeyF1);
+    }
+    require(device.deviceOn == 0, "\"Yes\" switches the instrument off");
+    shell.timers.advanceTo(shell.timers.now() + 3000, onTimer);
+    require(device.deviceOn == 0, "an instrument switched off stays off");
+    // Power-on starts over at the mode menu (or, with autostart, in the detector).
+    hostKey(KeyPower);
+    require(device.deviceOn == 1 && device.ScreenGroup == 0, "power-on shows the Operation group");
+    if (device.settings.autostart == 1) {
+        require(device.OperationMode == 1, "autostart enters the detector");
+    } else {
+        require(device.OperationMode == 0 && device.menuCursor == 1 && device.fkeyMenuEnabled == 1,
+                "power-on shows the mode menu, first item selected");
+    }
+    shell.timers.advanceTo(shell.timers.now() + 1500, onTimer);
+    checkState();
+
+    stopLink();
+    setPlatform(nullptr);
+    return 0;
+}
