@@ -276,8 +276,9 @@ protected:
         Process p;
         const std::string script =
             "key KeyPower; shot start.ppm; wait 1000; shot menu.ppm; key KeyF2; shot trace.ppm";
-        EXPECT_TRUE(p.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "-e", script}, display,
-                            dir / "headless-out.txt", dir / "headless-errors.txt"));
+        EXPECT_TRUE(p.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address",
+                             "127.0.0.1", "--link-port", "0", "-e", script},
+                            display, dir / "headless-out.txt", dir / "headless-errors.txt"));
         EXPECT_EQ(p.wait(2 * kReact), 0);
         std::vector<Image> frames;
         for (const char* name : {"start.ppm", "menu.ppm", "trace.ppm"}) {
