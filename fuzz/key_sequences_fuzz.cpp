@@ -92,6 +92,13 @@ void checkState(const QuietShell& shell) {
     require(f.dirCount >= 0 && f.dirCount <= kMaxDirEntries, "folder entry count");
     require(d.map.trackPos >= 0 && d.map.trackPos < 600, "route position 0..599");
     if (d.deviceOn == 0 || d.shutdownPromptActive == 1) return;
+    // Modes are entered from the mode menu only, and only with screens the routing knows.
+    require(d.ScreenGroup == 0 || d.OperationMode == 0, "a mode runs in the Operation group");
+    require(d.ScreenGroup != 0 || d.OperationMode != 2 || d.ModeScreen == 0 || d.ModeScreen == 3,
+            "a scanner screen");
+    require(d.ScreenGroup != 0 || d.OperationMode != 3 || d.ModeScreen != 1, "a work-order screen");
+    require(d.ScreenGroup != 1 || d.ModeScreen == 0 || (d.traceFolder >= 1 && d.traceFolder <= 3),
+            "a trace folder is chosen");
     // The scanner's start screen takes nothing but its one-second step.
     require(
         d.ScreenGroup != 0 || d.OperationMode != 2 || d.ModeScreen != 0 || shell.timers.running(5),
@@ -99,6 +106,7 @@ void checkState(const QuietShell& shell) {
     require(d.fkeyMenuEnabled == (topLevelScreen() ? 1 : 0),
             "the group switch is on exactly on the top-level screens");
     if (d.fkeyMenuEnabled == 0) return;
+    require(d.dropDownOpen == 0, "a top-level screen has nothing open");
     // The top-level menus count their items from 1.
     if (d.ScreenGroup == 0) require(d.menuCursor >= 1 && d.menuCursor <= 3, "mode menu cursor");
     if (d.ScreenGroup == 1) require(d.menuCursor >= 1 && d.menuCursor <= 3, "Trace menu cursor");
