@@ -61,6 +61,9 @@ struct DeviceState {
     LinkServiceState link;
     SettingsPagesState settingsPages;
     char tracePath[64];  // folder being browsed in the Trace group
+    // The picture the shut-down question covers, shown again when it is answered "No".
+    uint32_t questionBackdrop[kScreenPixels];
+    uint8_t questionBackdropIndex[kScreenPixels];
 };
 
 extern DeviceState device;

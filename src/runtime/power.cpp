@@ -1,6 +1,8 @@
 // Switching the instrument on and off, and the shut-down question.
 #include "runtime/power.h"
 
+#include <cstring>
+
 #include "display/framebuffer.h"
 #include "display/text.h"
 #include "display/widgets.h"
@@ -23,6 +25,20 @@ void drawNoticeFrame(int32_t top, int32_t lineCount, const char* const* lines, c
     drawTitle("");
     drawMessageBox(top, 6, lineCount, lines, "");
     drawSoftKeys(t1, "", "", t4);
+}
+
+void keepBackdrop() {
+    std::memcpy(device.questionBackdrop, device.display.framebuffer,
+                sizeof device.questionBackdrop);
+    std::memcpy(device.questionBackdropIndex, device.display.indexPlane,
+                sizeof device.questionBackdropIndex);
+}
+
+void restoreBackdrop() {
+    std::memcpy(device.display.framebuffer, device.questionBackdrop,
+                sizeof device.questionBackdrop);
+    std::memcpy(device.display.indexPlane, device.questionBackdropIndex,
+                sizeof device.questionBackdropIndex);
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ HandlerResult powerKeys(KeyCode code) {
                 device.shutdownPromptActive = 1;
                 device.savedFkeyMenuEnabled = device.fkeyMenuEnabled;
                 device.fkeyMenuEnabled = 0;
+                keepBackdrop();
             }
             drawShutdownQuestion();
             return ResultNone;
@@ -71,6 +88,9 @@ HandlerResult powerKeys(KeyCode code) {
         case KeyF4:  // "No": back to the screen shown before, with its F-key state
             device.shutdownPromptActive = 0;
             device.fkeyMenuEnabled = device.savedFkeyMenuEnabled;
+            // Screens that draw nothing on the redraw (a start screen, an open question)
+            // would otherwise go on showing the shut-down question.
+            restoreBackdrop();
             return EventRedraw;
         default:
             drawShutdownQuestion();

@@ -105,6 +105,34 @@ TEST_F(PowerTest, PowerKeySavesFirstAndNoRestoresTheScreen) {
     EXPECT_EQ(device.ScreenGroup, 0);
 }
 
+TEST_F(PowerTest, NoShowsAgainWhatTheQuestionCoveredOnScreensThatKeepTheirPicture) {
+    // The scanner's start screen and an open save question draw nothing on a redraw: "No"
+    // must not leave the shut-down question standing over them, answering to other keys.
+    writeSettingsFile(0);
+    hostKey(KeyPower);
+    onTimer(4);
+    hostKey(KeyDown);
+    hostKey(KeyOk);  // the scanner's start screen
+    ASSERT_EQ(device.OperationMode, 2);
+    const std::vector<uint32_t> start = shell.lastFrame;
+    hostKey(KeyPower);
+    ASSERT_NE(shell.lastFrame, start);
+    hostKey(KeyF4);
+    EXPECT_EQ(shell.lastFrame, start);
+
+    onTimer(5);  // the graph view
+    ASSERT_EQ(device.ModeScreen, 3);
+    hostKey(KeyF4);  // "Do you want" / "to save file?"
+    const std::vector<uint32_t> question = shell.lastFrame;
+    const std::vector<uint8_t> picture(device.display.indexPlane,
+                                       device.display.indexPlane + kScreenPixels);
+    hostKey(KeyPower);
+    hostKey(KeyF4);
+    EXPECT_EQ(shell.lastFrame, question);
+    EXPECT_EQ(device.display.indexPlaneFrozen, 1);
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), device.display.indexPlane));
+}
+
 TEST_F(PowerTest, YesSavesAgainShowsTheNoticeAndBlanksTheScreen) {
     writeSettingsFile(0);
     hostKey(KeyPower);
