@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
+#include "detector/detector_screens.h"
 #include "host/headless/headless_shell.h"
 
 namespace {
@@ -41,6 +42,19 @@ BENCHMARK(BM_DetectorSecondMapDisplay)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// One redraw of the Level screen on its own, against a plain fill.
+void BM_DetectorLevelRedraw(benchmark::State& state) {
+    BenchSession session(state, "lumetra-detector-redraw-bench");
+    if (!session.ok() || !startMeasuring()) return;
+    onTimer(2);
+    for (auto _ : state) {
+        drawLevelScreen();
+        benchmark::DoNotOptimize(device.display.framebuffer);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DetectorLevelRedraw)->Unit(benchmark::kMicrosecond);
 
 // As the headless shell runs a script: power-on, the detector entered, its screen chosen,
 // then `wait virtualMs`.

@@ -66,7 +66,7 @@ bool topLevelScreen() {
     }
 }
 
-void checkState() {
+void checkState(const QuietShell& shell) {
     const DeviceState& d = device;
     require(d.ScreenGroup <= 3, "ScreenGroup 0..3");
     require(d.OperationMode <= 3, "OperationMode 0..3");
@@ -92,6 +92,10 @@ void checkState() {
     require(f.dirCount >= 0 && f.dirCount <= kMaxDirEntries, "folder entry count");
     require(d.map.trackPos >= 0 && d.map.trackPos < 600, "route position 0..599");
     if (d.deviceOn == 0 || d.shutdownPromptActive == 1) return;
+    // The scanner's start screen takes nothing but its one-second step.
+    require(
+        d.ScreenGroup != 0 || d.OperationMode != 2 || d.ModeScreen != 0 || shell.timers.running(5),
+        "the scanner's start screen has its step due");
     require(d.fkeyMenuEnabled == (topLevelScreen() ? 1 : 0),
             "the group switch is on exactly on the top-level screens");
     if (d.fkeyMenuEnabled == 0) return;
@@ -125,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chooseLinkAddress(INADDR_LOOPBACK, 0);
 
     hostKey(KeyPower);
-    checkState();
+    checkState(shell);
     for (size_t i = 0; i < size; ++i) {
         step(shell, data[i]);
-        checkState();
+        checkState(shell);
     }
 
     // However it ended, the power key asks the shut-down question and "Yes" switches off.
@@ -150,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "power-on shows the mode menu, first item selected");
     }
     shell.timers.advanceTo(shell.timers.now() + 1500, onTimer);
-    checkState();
+    checkState(shell);
 
     stopLink();
     setPlatform(nullptr);

@@ -46,3 +46,8 @@ inline void storePixel(int32_t x, int32_t y, uint32_t value, uint8_t colour) {
         device.display.indexPlane[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 0x0F);
     }
 }
+// `plot` with the colour already converted to `value`, for figures that plot many points.
+inline void plotValue(int64_t x, int64_t y, uint32_t value, uint8_t colour) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    storePixel(static_cast<int32_t>(x), static_cast<int32_t>(y), value, colour);
+}

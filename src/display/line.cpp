@@ -26,6 +26,7 @@ void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     const int64_t dy = int64_t{y1} - y0;
     if (dx == 0 && dy == 0) return;
     const Rect& w = device.display.drawWindow;
+    const uint32_t value = paletteColour(colour);
     if (std::llabs(dx) >= std::llabs(dy)) {
         const float k = static_cast<float>(dy) / static_cast<float>(dx);
         const float c = static_cast<float>(y0) - static_cast<float>(x0) * k;
@@ -34,7 +35,7 @@ void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
         const int64_t to = std::min<int64_t>(std::max(x0, x1), w.x1);
         for (int64_t x = from; x <= to; ++x) {
             const int64_t y = roundPoint(static_cast<float>(x) * k + c);
-            if (inDrawWindow(x, y)) plot(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+            if (inDrawWindow(x, y)) plotValue(x, y, value, colour);
         }
     } else {
         const float k = static_cast<float>(dx) / static_cast<float>(dy);
@@ -43,7 +44,7 @@ void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
         const int64_t to = std::min<int64_t>(std::max(y0, y1), w.y1);
         for (int64_t y = from; y <= to; ++y) {
             const int64_t x = roundPoint(static_cast<float>(y) * k + c);
-            if (inDrawWindow(x, y)) plot(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+            if (inDrawWindow(x, y)) plotValue(x, y, value, colour);
         }
     }
 }

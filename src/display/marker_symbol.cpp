@@ -17,12 +17,14 @@ constexpr uint8_t kClearColour = 1;
 }  // namespace
 
 void drawMarkerSymbol(int32_t x, int32_t y) {
+    const uint32_t setValue = paletteColour(kSetColour);
+    const uint32_t clearValue = paletteColour(kClearColour);
     for (int32_t row = 0; row < kMarkerRowCount; ++row) {
-        const int32_t py = y + 14 - row;
+        const int64_t py = int64_t{y} + 14 - row;
         for (int32_t col = 0; col < 8; ++col) {
-            const int32_t px = x - 4 + col;
-            if (!onScreen(px, py)) continue;
-            plot(px, py, kMarkerRows[row][col] == '#' ? kSetColour : kClearColour);
+            const bool set = kMarkerRows[row][col] == '#';
+            plotValue(int64_t{x} - 4 + col, py, set ? setValue : clearValue,
+                      set ? kSetColour : kClearColour);
         }
     }
 }

@@ -51,6 +51,7 @@ void drawThickLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, double width,
     const double uHi = bHi - aHi * kp;  // and through the upper end
 
     const Rect& w = device.display.drawWindow;
+    const uint32_t value = paletteColour(colour);
     const int64_t aMin = steep ? w.y0 : w.x0;
     const int64_t aMax = steep ? w.y1 : w.x1;
     const int64_t bMin = steep ? w.x0 : w.y0;
@@ -85,9 +86,9 @@ void drawThickLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, double width,
         hi = std::min(hi, bMax);
         for (int64_t b = lo; b <= hi; ++b) {
             if (steep) {
-                plot(static_cast<int32_t>(b), static_cast<int32_t>(a), colour);
+                plotValue(b, a, value, colour);
             } else {
-                plot(static_cast<int32_t>(a), static_cast<int32_t>(b), colour);
+                plotValue(a, b, value, colour);
             }
         }
     }

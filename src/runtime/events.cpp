@@ -131,6 +131,12 @@ void onTimer(int32_t n) {
         host.stopTimer(n);
         return;
     }
+    if (device.shutdownPromptActive == 1 && (n == 5 || n == 6 || n == 7)) {
+        // The question takes no internal event, and a lost step would leave the screen that
+        // waits for it (the scanner's start screen, a connection) waiting for good: the
+        // one-shot stays due and comes again a period later, until the question is closed.
+        return;
+    }
     switch (n) {
         case 1:
             // Polls the PC link; a served connection stops the poll until serving ends.

@@ -1,9 +1,10 @@
+#include "runtime/events.h"
+
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace {
 
@@ -121,6 +122,39 @@ TEST_F(EventsTest, ConnectionStepsChainTimersSixSevenAndFive) {
     shell.timerCalls.clear();
     onTimer(7);
     EXPECT_TRUE(sameCalls(shell.timerCalls, {{false, 7, 0}, {true, 5, 1000}}));
+}
+
+TEST_F(EventsTest, StepsDueWhileTheShutDownQuestionIsOpenComeOnceItCloses) {
+    // The scanner's start screen waits for its one-second step and takes no key, not even
+    // KeyExit: a step lost to the question would leave it there for good.
+    device.fkeyMenuEnabled = 0;
+    device.OperationMode = 2;
+    device.ModeScreen = 0;
+    shell.startTimer(2, 1000);
+    shell.startTimer(5, 1000);
+    hostKey(KeyPower);
+    ASSERT_EQ(device.shutdownPromptActive, 1);
+    onTimer(5);
+    EXPECT_TRUE(shell.running(5));
+    EXPECT_EQ(device.ModeScreen, 0);
+    hostKey(KeyF4);
+    onTimer(5);
+    EXPECT_FALSE(shell.running(5));
+    EXPECT_EQ(device.ModeScreen, 3);
+
+    // The connection steps' chain waits the same way.
+    device.OperationMode = 1;
+    device.ModeScreen = 2;
+    shell.startTimer(6, 1000);
+    hostKey(KeyPower);
+    shell.timerCalls.clear();
+    onTimer(6);
+    onTimer(6);
+    EXPECT_TRUE(shell.timerCalls.empty());
+    EXPECT_TRUE(shell.running(6));
+    hostKey(KeyF4);
+    onTimer(6);
+    EXPECT_TRUE(sameCalls(shell.timerCalls, {{false, 6, 0}, {true, 7, 1000}}));
 }
 
 TEST_F(EventsTest, TickStopsItselfOnceTheInstrumentIsOff) {

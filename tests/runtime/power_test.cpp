@@ -24,7 +24,7 @@ protected:
         device.settings.autostart = autostart;
         std::filesystem::create_directories("serv");
         ASSERT_EQ(writeSettings(), 1);
-        resetDeviceState();
+        restartDevice();
     }
 
     // A 240 x 320 24-bit start-up image of one colour, blue-green-red bytes.

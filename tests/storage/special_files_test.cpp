@@ -79,7 +79,7 @@ TEST_F(SpecialFilesTest, PipesInTheStorePowerOnLikeAnEmptyStore) {
     const std::vector<uint32_t> empty = powerOnScreen();
     ASSERT_FALSE(empty.empty());
 
-    resetDeviceState();
+    restartDevice();
     shell = RecordingPlatform{};
     for (const char* path : kServFiles) makeFifo(path);
     makeFifo("map");

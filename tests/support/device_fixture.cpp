@@ -37,9 +37,7 @@ void RecordingPlatform::stopTimer(int32_t n) {
 }
 
 void DeviceTest::SetUp() {
-    resetDeviceState();
-    // A power-on in a test listens on a free loopback port, never on the instrument's own.
-    chooseLinkAddress(INADDR_LOOPBACK, 0);
+    restartDevice();
     setPlatform(&shell);
     previousDir = std::filesystem::current_path();
     std::random_device rd;
@@ -56,6 +54,12 @@ void DeviceTest::TearDown() {
     std::filesystem::current_path(previousDir);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
+}
+
+void DeviceTest::restartDevice() {
+    resetDeviceState();
+    // Tests run side by side: a power-on in one listens on a free loopback port.
+    chooseLinkAddress(INADDR_LOOPBACK, 0);
 }
 
 void DeviceTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -49,6 +49,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Back to the program-start record, as at a restart of the program; a power-on then
+    // listens on a free loopback port again, never on the instrument's own.
+    void restartDevice();
+
     // Writes `bytes` to `path` (relative to the scratch directory), creating folders.
     void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> readFile(const std::string& path);
