@@ -66,20 +66,22 @@ void storeOnScreen(int32_t x, int32_t yTop, const Row* rows, int32_t count, uint
     uint32_t* pixels = device.display.framebuffer;
     const Lanes fill = {value, value, value, value};
     int32_t at = framebufferOffset(x, yTop);
-    for (int32_t r = 0; r < count; ++r, at += kScreenWidth) {
-        if (rows[r] == 0) continue;
-        for (int32_t n = 0; n < kGroups; ++n) {
-            mergePixels(pixels + at + 8 * n, fill, columnGroup<Width>(rows[r], n));
+    if (!indexPlaneWritable()) {
+        for (int32_t r = 0; r < count; ++r, at += kScreenWidth) {
+            for (int32_t n = 0; n < kGroups; ++n) {
+                mergePixels(pixels + at + 8 * n, fill, columnGroup<Width>(rows[r], n));
+            }
         }
+        return;
     }
-    if (!indexPlaneWritable()) return;
     uint8_t* indices = device.display.indexPlane;
     const uint64_t fillIndex = (colour & 0x0Fu) * 0x0101010101010101u;
-    at = yTop * kScreenWidth + x;
-    for (int32_t r = 0; r < count; ++r, at -= kScreenWidth) {
-        if (rows[r] == 0) continue;
+    int32_t indexAt = yTop * kScreenWidth + x;
+    for (int32_t r = 0; r < count; ++r, at += kScreenWidth, indexAt -= kScreenWidth) {
         for (int32_t n = 0; n < kGroups; ++n) {
-            mergeIndices(indices + at + 8 * n, fillIndex, columnGroup<Width>(rows[r], n));
+            const uint32_t bits = columnGroup<Width>(rows[r], n);
+            mergePixels(pixels + at + 8 * n, fill, bits);
+            mergeIndices(indices + indexAt + 8 * n, fillIndex, bits);
         }
     }
 }

@@ -93,7 +93,7 @@ int faceDifferences(const Image& shot, const Image& face) {
 }
 
 // A PC on loopback says hello and goodbye to the instrument on `port`: the milliseconds until
-// the hello's reply arrived, or nothing when none came within two seconds.
+// the hello's reply arrived, or nothing when none came within kReact.
 std::optional<double> linkHello(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in where{};
@@ -104,7 +104,7 @@ std::optional<double> linkHello(uint16_t port) {
     bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
     const uint8_t helloGoodbye[8] = {160, 0, 0, 0, 161, 0, 0, 0};
     uint8_t reply[4] = {};
-    timeval wait{2, 0};
+    timeval wait{kReact.count() / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     ok = ok && send(fd, helloGoodbye, sizeof helloGoodbye, MSG_NOSIGNAL) == 8 &&
          recv(fd, reply, sizeof reply, MSG_WAITALL) == 4 && reply[0] == 160;

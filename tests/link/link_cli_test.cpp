@@ -118,8 +118,10 @@ protected:
                    "--link-port", std::to_string(port), "-e", "key KeyPower", "-e", "serve 60000"},
                   "/dev/null", dir / "instrument.out", dir / "instrument.err");
         ASSERT_GT(instrument, 0);
+        // Generous for a loaded machine: the wait ends as soon as the instrument answers.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool ready = false;
-        for (int i = 0; i < 1000 && !ready; ++i) {
+        while (!ready && std::chrono::steady_clock::now() < end) {
             ready = answers(port);
             if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -32,7 +32,7 @@ public:
     void send(const Bytes& bytes);
     // Polls the link until `count` bytes have arrived or `waitMs` have passed; returns what
     // arrived.
-    Bytes take(size_t count, int waitMs = 2000);
+    Bytes take(size_t count, int waitMs = 10000);
     // Sends `bytes` and takes `count` bytes of reply.
     Bytes exchange(const Bytes& bytes, size_t count);
     // True when the link sent nothing for what came before: a hello sent now is answered

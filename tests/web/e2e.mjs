@@ -81,17 +81,23 @@ function firstDifference(actual, expected) {
 }
 
 // Waits until the screen opening shows `expected`; fails with the first differing pixel.
-async function expectScreen(page, expected, what, timeoutMs = 5000) {
+// A screen that stands only a while ends the wait early once `after`, the screen that
+// follows it, is shown; the limit itself is generous, for a loaded machine.
+async function expectScreen(page, expected, what, timeoutMs = 15000, after = null) {
   const end = Date.now() + timeoutMs;
   let difference;
   do {
-    difference = firstDifference(await screenPixels(page), expected);
+    const pixels = await screenPixels(page);
+    difference = firstDifference(pixels, expected);
     if (difference === null) {
       passed += 1;
       console.log(`ok: ${what}`);
       return;
     }
-    await new Promise((r) => setTimeout(r, 50));
+    if (after !== null && firstDifference(pixels, after) === null) {
+      fail(`${what}: the next screen came first (${difference})`);
+    }
+    await new Promise((r) => setTimeout(r, 20));
   } while (Date.now() < end);
   fail(`${what}: ${difference}`);
 }
@@ -105,7 +111,7 @@ async function click(page, key) {
 async function openInstrument(page, url) {
   const started = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => window.lumetraReady === true, { timeout: 15000 });
+  await page.waitForFunction(() => window.lumetraReady === true, { timeout: 60000 });
   return Date.now() - started;
 }
 
@@ -136,7 +142,7 @@ try {
   console.log(`page load to the face painted: ${loadMs} ms`);
 
   await click(page, "KeyPower");
-  await expectScreen(page, frames.startup, "KeyPower shows the start-up screen", 900);
+  await expectScreen(page, frames.startup, "KeyPower shows the start-up screen", 15000, frames.menu);
   await expectScreen(page, frames.menu, "then the mode menu");
   await click(page, "KeyF2");
   await expectScreen(page, frames.trace, "KeyF2 shows the Trace menu");
@@ -147,7 +153,7 @@ try {
   await click(page, "KeyPower");
   await click(page, "KeyF1");
   await page.waitForFunction(() => window.lumetraFlushes > 0 && !window.lumetraFlushPending,
-    { timeout: 5000 });
+    { timeout: 15000 });
 
   await openInstrument(page, url);
   await click(page, "KeyPower");

@@ -24,7 +24,9 @@ function show(ns) {
 const medians = new Map();
 for (const r of results) {
   if (r.aggregate_name !== "median") continue;
-  medians.set(r.run_name, r.real_time * UNIT_NS[r.time_unit]);
+  // Repetitions and real-time measurement show in the run's name; the targets name the item.
+  const name = r.run_name.replace(/\/(repeats:\d+|real_time)/g, "");
+  medians.set(name, r.real_time * UNIT_NS[r.time_unit]);
 }
 
 const rows = [];
@@ -37,7 +39,9 @@ for (const line of readFileSync(targetsPath, "utf8").split("\n")) {
     rows.push([what.join(" "), "not measured", target, ""]);
     continue;
   }
-  if (target.startsWith("fill")) {
+  if (target === "-") {
+    rows.push([what.join(" "), show(median), "", ""]);
+  } else if (target.startsWith("fill")) {
     const goal = target.includes("<=") ? ` (goal ${target.split("<=")[1]}x)` : "";
     rows.push([what.join(" "), show(median), "plain fill" + goal, (median / fill).toFixed(2) + "x fill"]);
   } else {
