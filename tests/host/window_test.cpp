@@ -177,6 +177,8 @@ public:
         return std::nullopt;
     }
 
+    pid_t pid() const { return pid_; }
+
     ~Process() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
@@ -293,7 +295,7 @@ protected:
     bool startWindow(Process& lumetra, const fs::path& store) {
         startedAt = monotonicMs();
         if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
-                            "127.0.0.1", "--link-port", std::to_string(linkPort), "--timing"},
+                            "127.0.0.1", "--link-port", "0", "--timing"},
                            display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
@@ -394,7 +396,6 @@ protected:
     pid_t xvfbPid = -1;
     double startedAt = 0;
     std::vector<double> clicksAt;
-    uint16_t linkPort = freePort();
 };
 
 TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
@@ -501,6 +502,14 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         << "the About box has gone";
 
     // A PC served through the window's loop: the hello is answered, then the PC leaves.
+    // The window took any free port; it listens from the first power-on.
+    uint16_t linkPort = 0;
+    for (const Clock::time_point until = Clock::now() + kReact;
+         linkPort == 0 && Clock::now() < until;) {
+        linkPort = listeningPort(lumetra.pid());
+        if (linkPort == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(linkPort, 0) << "the window does not listen for a PC";
     const std::optional<double> hello = linkHello(linkPort);
     EXPECT_TRUE(hello) << "the PC link does not answer";
     if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);

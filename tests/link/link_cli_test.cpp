@@ -112,17 +112,17 @@ protected:
         fs::create_directories(dir / "outside");
         writeBytes(dir / "outside" / "secret", {'s'});
         fs::create_directory_symlink(dir / "outside", store / "trace" / "out");
-        port = freePort();
         instrument =
             spawn({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address", "127.0.0.1",
-                   "--link-port", std::to_string(port), "-e", "key KeyPower", "-e", "serve 60000"},
+                   "--link-port", "0", "-e", "key KeyPower", "-e", "serve 60000"},
                   "/dev/null", dir / "instrument.out", dir / "instrument.err");
         ASSERT_GT(instrument, 0);
         // Generous for a loaded machine: the wait ends as soon as the instrument answers.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool ready = false;
         while (!ready && std::chrono::steady_clock::now() < end) {
-            ready = answers(port);
+            port = listeningPort(instrument);
+            ready = port != 0 && answers(port);
             if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(ready) << readText(dir / "instrument.err");
