@@ -115,3 +115,12 @@ void require(bool holds, const char* what) {
     std::fprintf(stderr, "lumetra fuzz: invariant broken: %s\n", what);
     std::abort();
 }
+
+void requireListCounts() {
+    const FileState& f = device.files;
+    require(f.channelCount >= 0 && f.channelCount <= kMaxChannels, "channel count");
+    require(f.serverCount >= 0 && f.serverCount <= kMaxServers, "server count");
+    require(f.profileCount >= 0 && f.profileCount <= kMaxProfiles, "profile count");
+    require(f.workOrderCount >= 0 && f.workOrderCount <= kMaxWorkOrders, "work order count");
+    require(f.commentCount >= 0 && f.commentCount <= kMaxComments, "comment count");
+}

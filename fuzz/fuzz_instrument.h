@@ -16,3 +16,7 @@ void putStoreFile(const char* path, const uint8_t* data, size_t size);
 
 // Stops the run with a crash report when an invariant of the instrument does not hold.
 void require(bool holds, const char* what);
+
+// Stops the run when a list the device files fill counts more than its capacity, or less
+// than nothing.
+void requireListCounts();

@@ -83,13 +83,8 @@ void checkState(const QuietShell& shell) {
     require(d.keyRing.writePos >= -1 && d.keyRing.writePos < kKeyRingSize &&
                 d.keyRing.readPos >= -1 && d.keyRing.readPos < kKeyRingSize,
             "key ring positions");
-    const FileState& f = d.files;
-    require(f.channelCount >= 0 && f.channelCount <= kMaxChannels, "channel count");
-    require(f.serverCount >= 0 && f.serverCount <= kMaxServers, "server count");
-    require(f.profileCount >= 0 && f.profileCount <= kMaxProfiles, "profile count");
-    require(f.workOrderCount >= 0 && f.workOrderCount <= kMaxWorkOrders, "work order count");
-    require(f.commentCount >= 0 && f.commentCount <= kMaxComments, "comment count");
-    require(f.dirCount >= 0 && f.dirCount <= kMaxDirEntries, "folder entry count");
+    requireListCounts();
+    require(d.files.dirCount >= 0 && d.files.dirCount <= kMaxDirEntries, "folder entry count");
     require(d.map.trackPos >= 0 && d.map.trackPos < 600, "route position 0..599");
     if (d.deviceOn == 0 || d.shutdownPromptActive == 1) return;
     // Modes are entered from the mode menu only, and only with screens the routing knows.

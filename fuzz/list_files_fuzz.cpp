@@ -19,11 +19,7 @@ bool terminated(const char (&text)[N]) {
 
 void checkLists() {
     const FileState& f = device.files;
-    require(f.channelCount >= 0 && f.channelCount <= kMaxChannels, "channel count");
-    require(f.serverCount >= 0 && f.serverCount <= kMaxServers, "server count");
-    require(f.profileCount >= 0 && f.profileCount <= kMaxProfiles, "profile count");
-    require(f.workOrderCount >= 0 && f.workOrderCount <= kMaxWorkOrders, "work order count");
-    require(f.commentCount >= 0 && f.commentCount <= kMaxComments, "comment count");
+    requireListCounts();
     for (int32_t i = 0; i < f.channelCount; ++i) {
         require(terminated(f.channelName[i]), "channel name ends in its slot");
         lastChannelAtKhz(f.channelFreq[i]);
