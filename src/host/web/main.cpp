@@ -6,6 +6,12 @@
 
 #include "host/platform.h"
 #include "host/web/web_shell.h"
+#include "runtime/key_codes.h"
+
+// The key names the page loads the key pictures by, from the one key table: "" past the last.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraKeyName(int code) {
+    return code >= 0 && code < kKeyCount ? keyName(static_cast<KeyCode>(code)) : "";
+}
 
 int main() {
     static WebShell shell;

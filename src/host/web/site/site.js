@@ -140,7 +140,11 @@ var Module = {
       await new Promise((resolve) => flushStore(resolve));
     }
     const names = ["lumetra"];
-    for (const key of Module.keyNames) names.push(key, key + "0");
+    for (let code = 0; ; ++code) {
+      const key = UTF8ToString(Module._lumetraKeyName(code));
+      if (key === "") break;
+      names.push(key, key + "0");
+    }
     const images = await Promise.all(names.map(loadImage));
     names.forEach((name, i) => { faceImages[name] = images[i]; });
     refreshTraces();
@@ -150,9 +154,6 @@ var Module = {
     window.lumetraReady = true;
   },
 
-  keyNames: ["Key0", "Key1", "Key2", "Key3", "Key4", "Key5", "Key6", "Key7", "Key8", "Key9",
-    "KeySpace", "KeyClear", "KeyPower", "KeyExit", "KeyOk", "KeyLeft", "KeyRight", "KeyDown",
-    "KeyUp", "KeyF1", "KeyF2", "KeyF3", "KeyF4"],
 
   // Called by the shell.
   lumetraDrawFace: () => {
