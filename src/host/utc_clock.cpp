@@ -1,5 +1,6 @@
 #include "host/utc_clock.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -49,6 +50,14 @@ bool parseUtcTimestamp(const char* text, int64_t& seconds) {
     }
     seconds = t;
     return true;
+}
+
+std::string formatUtcTimestamp(int64_t seconds) {
+    const UtcTime t = utcFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
 }
 
 UtcTime utcFromSeconds(int64_t seconds) {

@@ -30,6 +30,10 @@ TEST(UtcClock, ReadsTimestamps) {
     }
 }
 
+TEST(UtcClock, WritesTimestampsInTheFormItReads) {
+    for (const Timestamp& t : kTimestamps) EXPECT_EQ(formatUtcTimestamp(t.seconds), t.text);
+}
+
 TEST(UtcClock, RejectsMalformedAndImpossibleTimestamps) {
     const char* bad[] = {
         "",

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,9 +30,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "free_port.h"
+#include "host/key_table.h"
+#include "host/store_checksum.h"
+#include "host/window/face_menu.h"
+#include "host/window/window_scale.h"
 #include "picture_files.h"
 #include "x_pixels.h"
 
@@ -125,6 +132,85 @@ int pictureDifferences(const Image& shot, const Image& picture, int left, int to
     return differences;
 }
 
+// An 8-bit RGB PNG as the window and the headless shell write them; nothing for another file.
+std::optional<Image> readPng(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    png.format = PNG_FORMAT_RGB;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return std::nullopt;
+    return image;
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// The window at `scale` as it should look: the face picture with `frame` in its opening,
+// drawn 1:1 and scaled as the window scales it.
+Image scaledWindow(const Image& face, const Image& frame, double scale) {
+    std::vector<uint32_t> client(static_cast<size_t>(kClientWidth) * kClientHeight);
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            const bool inOpening = x >= kScreenX && x < kScreenX + kScreenWidth && y >= kScreenY &&
+                                   y < kScreenY + kScreenHeight;
+            const uint8_t* p = inOpening ? frame.at(x - kScreenX, y - kScreenY)
+                                         : face.at(x, y - kFaceTop);
+            client[static_cast<size_t>(y) * kClientWidth + x] = uint32_t(p[0]) << 16 |
+                                                                uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    Image scaled;
+    scaled.width = scaledLength(kClientWidth, scale);
+    scaled.height = scaledLength(kClientHeight, scale);
+    std::vector<uint32_t> pixels(static_cast<size_t>(scaled.width) * scaled.height);
+    scalePixels(client.data(), kClientWidth, kClientHeight, pixels.data(), scaled.width,
+                scaled.height);
+    for (uint32_t p : pixels) {
+        scaled.rgb.insert(scaled.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+    return scaled;
+}
+
+// Pixels of a window shot at `scale` inside the scaled screen opening that differ from
+// `expected`, the whole window as it should look.
+int scaledOpeningDifferences(const Image& shot, const Image& expected, double scale) {
+    if (shot.width != expected.width || shot.height != expected.height) return -1;
+    const int left = static_cast<int>(kScreenX * scale);
+    const int top = static_cast<int>(kScreenY * scale);
+    const int right = std::min(shot.width, static_cast<int>((kScreenX + kScreenWidth) * scale + 1));
+    const int bottom =
+        std::min(shot.height, static_cast<int>((kScreenY + kScreenHeight) * scale + 1));
+    int differences = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            differences += std::memcmp(shot.at(x, y), expected.at(x, y), 3) != 0;
+        }
+    }
+    return differences;
+}
+
+// The names of the keys a recording presses, in order.
+std::vector<std::string> recordedKeys(const fs::path& recording) {
+    std::ifstream in(recording);
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("key ", 0) == 0) keys.push_back(line.substr(4));
+    }
+    return keys;
+}
+
+uint64_t storeSum(const fs::path& store) {
+    uint64_t sum = 0;
+    std::string error;
+    EXPECT_TRUE(storeChecksum(store.string(), {}, sum, error)) << error;
+    return sum;
+}
+
 class Process {
 public:
     // Starts `argv` (looked up on PATH) with `display` as its X display, standard output and
@@ -202,22 +288,28 @@ protected:
     }
 
     void TearDown() override {
+        stopDisplay();
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    void stopDisplay() {
         x11.close();
         if (xvfbPid > 0) {
             kill(xvfbPid, SIGTERM);
             waitpid(xvfbPid, nullptr, 0);
         }
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir, ec);
+        xvfbPid = -1;
     }
 
-    // Xvfb picks a free display itself and writes its number to the pipe it is handed.
-    bool startDisplay() {
+    // Xvfb picks a free display itself and writes its number to the pipe it is handed. A test
+    // that needs another screen size stops the display first.
+    bool startDisplay(const std::string& screen = "800x1100x24") {
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                         "0",    "800x1100x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
+                                         "0",    screen,       "-nolisten", "tcp"};
         std::vector<char*> argp;
         for (std::string& a : args) argp.push_back(a.data());
         argp.push_back(nullptr);
@@ -291,12 +383,19 @@ protected:
         return frames;
     }
 
-    // Starts lumetra in `store` and waits until its window is shown with the face painted.
-    bool startWindow(Process& lumetra, const fs::path& store) {
+    // Starts lumetra in `store` (with `options` besides) and waits until its window is shown
+    // with the face painted, `width` x `height` pixels.
+    bool startWindow(Process& lumetra, const fs::path& store,
+                     const std::vector<std::string>& options = {}, int width = kClientWidth,
+                     int height = kClientHeight) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
-                            "127.0.0.1", "--link-port", "0", "--timing"},
-                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
+        windowWidth = width;
+        windowHeight = height;
+        std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir",       store.string(),
+                                         "--link-address",    "127.0.0.1",   "--link-port",
+                                         "0",                 "--timing"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (!lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
         const Clock::time_point end = Clock::now() + kReact;
@@ -320,7 +419,7 @@ protected:
         const Clock::time_point end = Clock::now() + timeout;
         do {
             std::optional<Image> last = shot();
-            if (last && last->width == kClientWidth && last->height == kClientHeight &&
+            if (last && last->width == windowWidth && last->height == windowHeight &&
                 wanted(*last)) {
                 return last;
             }
@@ -355,8 +454,39 @@ protected:
     }
     bool click(int x, int y) { return mouse(x, y, "click"); }
 
-    bool pressEscape() {
-        return tool({"xdotool", "windowfocus", "--sync", window, "key", "Escape"}).has_value();
+    bool pressEscape() { return pressKey("Escape"); }
+    // A key of the computer's keyboard, such as "F12", typed into the window.
+    bool pressKey(const char* name) {
+        return tool({"xdotool", "windowfocus", "--sync", window, "key", name}).has_value();
+    }
+
+    // Runs lumetra-headless with `args` to its end: its exit status and standard error.
+    std::pair<int, std::string> runHeadless(const std::vector<std::string>& args) {
+        Process p;
+        std::vector<std::string> argv = {LUMETRA_HEADLESS_PATH, "--link-address", "127.0.0.1",
+                                         "--link-port", "0"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const fs::path errors = dir / "headless-errors.txt";
+        EXPECT_TRUE(p.start(argv, display, dir / "headless-out.txt", errors));
+        const int status = p.wait(4 * kReact).value_or(-1);
+        const std::vector<uint8_t> bytes = readBytes(errors);
+        return {status, std::string(bytes.begin(), bytes.end())};
+    }
+
+    // Waits until lumetra has said `text` on standard error.
+    bool awaitErrors(const std::string& text, std::chrono::milliseconds timeout) {
+        const Clock::time_point end = Clock::now() + timeout;
+        while (lumetraErrors().find(text) == std::string::npos) {
+            if (Clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Clicks the centre of key `code` as a window at `scale` shows it.
+    bool clickKey(int code, double scale = 1) {
+        const FaceKey& key = kFaceKeys[code];
+        return click(scaledLength(key.centre.x, scale), scaledLength(key.centre.y, scale));
     }
 
     std::string lumetraErrors() {
@@ -393,6 +523,8 @@ protected:
     std::string display;
     XPixels x11;
     std::string window;
+    int windowWidth = kClientWidth;
+    int windowHeight = kClientHeight;
     pid_t xvfbPid = -1;
     double startedAt = 0;
     std::vector<double> clicksAt;
@@ -529,6 +661,302 @@ TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
     EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+constexpr const char* kClockText = "2026-03-02T08:05:09Z";
+
+// The screenshots lumetra said it saved, in the order it saved them.
+std::vector<std::string> savedScreenshots(const std::string& errors) {
+    std::vector<std::string> paths;
+    std::istringstream lines(errors);
+    const std::string said = "lumetra: screenshot saved to ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(said, 0) == 0) paths.push_back(line.substr(said.size()));
+    }
+    return paths;
+}
+
+TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
+    const fs::path recorded = storeCopy("recorded", true);
+    const fs::path replayed = storeCopy("replayed", true);
+    const fs::path windowReplayed = storeCopy("window-replayed", true);
+    const fs::path other = storeCopy("other", true);
+    std::ofstream(other / "serv" / "extra") << "a file the recording did not start with";
+    const fs::path recording = dir / "session.txt";
+
+    Process lumetra;
+    ASSERT_TRUE(
+        startWindow(lumetra, recorded, {"--record", recording.string(), "--clock", kClockText}))
+        << lumetraErrors();
+    // Power-on and the start-up screen; the Leakage detector with the server connection
+    // accepted, measuring for a few seconds; two keys on its screens; the shut-down question
+    // and "Yes". F12 saves the screen at each step.
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    ASSERT_TRUE(clickKey(KeyPower));
+    pause(300);
+    ASSERT_TRUE(pressKey("F12"));
+    pause(1500);
+    ASSERT_TRUE(clickKey(KeyOk));
+    ASSERT_TRUE(clickKey(KeyF1));
+    pause(5500);
+    ASSERT_TRUE(pressKey("F12"));
+    ASSERT_TRUE(clickKey(KeyF3));
+    ASSERT_TRUE(clickKey(KeyUp));
+    pause(1300);
+    ASSERT_TRUE(pressKey("F12"));
+    ASSERT_TRUE(clickKey(KeyPower));
+    ASSERT_TRUE(pressKey("F12"));
+    const Clock::time_point end = Clock::now() + kReact;
+    while (savedScreenshots(lumetraErrors()).size() < 4 && Clock::now() < end) pause(5);
+    const std::vector<std::string> shots = savedScreenshots(lumetraErrors());
+    ASSERT_EQ(shots.size(), 4u) << lumetraErrors();
+    // The question stands until it is answered: what the window shows is its screenshot.
+    const std::optional<Image> question = readPng(recorded / shots[3]);
+    ASSERT_TRUE(question) << shots[3];
+    EXPECT_TRUE(awaitFrame(*question, kReact)) << "the window shows what it saved";
+    ASSERT_TRUE(clickKey(KeyF1));
+    pause(300);
+    ASSERT_TRUE(pressKey("F12"));
+    ASSERT_TRUE(pressEscape());
+    ASSERT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    EXPECT_NE(lumetraErrors().find("recording saved to " + recording.string()), std::string::npos)
+        << lumetraErrors();
+    const std::vector<std::string> saved = savedScreenshots(lumetraErrors());
+    ASSERT_EQ(saved.size(), 5u) << lumetraErrors();
+    EXPECT_EQ(recordedKeys(recording),
+              (std::vector<std::string>{"KeyPower", "KeyOk", "KeyF1", "KeyF3", "KeyUp",
+                                        "KeyPower", "KeyF1"}));
+
+    // Every replay starts from a copy of the store as it was and the same clock.
+    const auto sameAsRecorded = [&](const fs::path& store, const char* how) {
+        for (const std::string& name : saved) {
+            const std::optional<Image> seen = readPng(recorded / name);
+            const std::optional<Image> replay = readPng(store / name);
+            ASSERT_TRUE(seen && replay) << how << ": " << name;
+            EXPECT_TRUE(samePixels(*seen, *replay)) << how << ": " << name;
+        }
+        EXPECT_EQ(readBytes(store / "serv" / "settings"), readBytes(recorded / "serv" / "settings"))
+            << how;
+        EXPECT_EQ(storeSum(store), storeSum(recorded)) << how << ": every file of the store";
+    };
+    const auto [status, errors] =
+        runHeadless({"--dir", replayed.string(), "--clock", kClockText, "--script",
+                     recording.string()});
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(errors, "") << "the store and clock are the recorded ones";
+    sameAsRecorded(replayed, "headless");
+    // The measuring screens moved on between the shots: they are not one picture.
+    EXPECT_FALSE(samePixels(*readPng(recorded / saved[1]), *readPng(recorded / saved[2])));
+
+    ASSERT_TRUE(startWindow(lumetra, windowReplayed,
+                            {"--replay", recording.string(), "--speed", "4"}))
+        << lumetraErrors();
+    EXPECT_TRUE(awaitErrors("the replay of '" + recording.string() + "' has ended", 2 * kReact))
+        << lumetraErrors();
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    EXPECT_EQ(lumetraErrors().find("replaying anyway"), std::string::npos) << lumetraErrors();
+    sameAsRecorded(windowReplayed, "in the window at four times the speed");
+
+    // Another store: the replay says so in one line and goes on.
+    const auto [otherStatus, otherErrors] = runHeadless(
+        {"--dir", other.string(), "--clock", kClockText, "--script", recording.string()});
+    EXPECT_EQ(otherStatus, 0) << otherErrors;
+    EXPECT_EQ(std::count(otherErrors.begin(), otherErrors.end(), '\n'), 1) << otherErrors;
+    EXPECT_EQ(otherErrors.rfind("lumetra-headless: " + recording.string() +
+                                    ": this store differs from the one the recording started "
+                                    "from (checksum ",
+                                0),
+              0u)
+        << otherErrors;
+    EXPECT_NE(otherErrors.find("); replaying anyway\n"), std::string::npos) << otherErrors;
+    EXPECT_TRUE(fs::exists(other / saved.back()));
+}
+
+TEST_F(WindowTest, RecordingWithAFaultyLineIsRefusedAsAnyScript) {
+    const fs::path store = storeCopy("store", true);
+    const fs::path recording = dir / "faulty.txt";
+    std::ofstream(recording) << "# lumetra recording: version 1.0, clock " << kClockText
+                             << ", store 0000000000000000\n"
+                             << "wait 1000\nkey KeyPower\nwait 1500\nkey KeyBogus\n"
+                             << "shot screenshots/after.png\n";
+    const auto [status, errors] =
+        runHeadless({"--dir", store.string(), "--clock", kClockText, "--script", recording.string()});
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(errors.find(recording.string() + ":5: unknown key 'KeyBogus'\n"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(store / "screenshots" / "after.png"));
+
+    // The window checks the whole recording before it opens, and says the same.
+    Process lumetra;
+    ASSERT_TRUE(lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--replay",
+                               recording.string()},
+                              display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
+    EXPECT_EQ(lumetra.wait(kReact), 2);
+    EXPECT_EQ(lumetraErrors(),
+              "lumetra: " + recording.string() + ":5: unknown key 'KeyBogus'\n");
+    EXPECT_FALSE(tool({"xdotool", "search", "--name", "^Lumetra$"}).value_or("").size() > 0);
+}
+
+TEST_F(WindowTest, ReplayInTheWindowShowsEachKeyHeldAsItIsPressed) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    const std::optional<Image> powerHeld =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyPower.bmp");
+    const std::optional<Image> f2Held =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyF2.bmp");
+    ASSERT_TRUE(face && powerHeld && f2Held);
+
+    // A recording written by hand for this very store, so the replay has nothing to say.
+    const fs::path store = storeCopy("store", true);
+    const fs::path recording = dir / "by-hand.txt";
+    std::ofstream(recording) << "# lumetra recording: version 1.0, clock " << kClockText
+                             << ", store " << checksumText(storeSum(store)) << "\n"
+                             << "wait 2500\nkey KeyPower\nwait 1500\nclick 267 463\nwait 700\n"
+                             << "shot screenshots/trace.png\nwait 300\n";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store, {"--replay", recording.string(), "--clock", kClockText}))
+        << lumetraErrors();
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return pictureDifferences(s, *powerHeld, 125 - 31, 687 - 31) == 0;
+        },
+        kReact))
+        << "KeyPower shown held";
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return pictureDifferences(s, *f2Held, 267 - 36, 463 - 21) == 0 &&
+                   openingDifferences(s, frames[2]) == 0;
+        },
+        kReact))
+        << "the click on KeyF2: the key held and the Trace menu";
+    EXPECT_TRUE(awaitErrors("has ended", kReact)) << lumetraErrors();
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) {
+            return faceDifferences(s, *face) == 0 && openingDifferences(s, frames[2]) == 0;
+        },
+        kReact))
+        << "every key up again";
+    const std::optional<Image> trace = readPng(store / "screenshots" / "trace.png");
+    ASSERT_TRUE(trace);
+    EXPECT_TRUE(samePixels(*trace, frames[2])) << "the replay's shot is the headless frame";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    EXPECT_EQ(lumetraErrors().find("replaying anyway"), std::string::npos) << lumetraErrors();
+}
+
+// A scaled window: keys clicked where the window shows them press those keys, the opening
+// shows the frame scaled (pixels repeated at 2, blended at 0.75), screenshots are the frame
+// itself and the window picture is the window as shown.
+TEST_F(WindowTest, ScaledWindowsPressTheKeysShownAndShowTheFrameScaled) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    ASSERT_TRUE(face);
+    struct Case {
+        double scale;
+        const char* text;
+        const char* screen;
+    };
+    for (const Case& c : {Case{0.75, "0.75", "800x1100x24"}, Case{2, "2", "1300x2100x24"}}) {
+        SCOPED_TRACE(c.text);
+        stopDisplay();
+        ASSERT_TRUE(startDisplay(c.screen));
+        const int width = scaledLength(kClientWidth, c.scale);
+        const int height = scaledLength(kClientHeight, c.scale);
+        const fs::path store = storeCopy(std::string("scale-") + c.text, true);
+        Process lumetra;
+        ASSERT_TRUE(startWindow(lumetra, store, {"--scale", c.text}, width, height))
+            << lumetraErrors();
+        const Image menu = scaledWindow(*face, frames[1], c.scale);
+        const Image trace = scaledWindow(*face, frames[2], c.scale);
+        ASSERT_TRUE(clickKey(KeyPower, c.scale));
+        EXPECT_TRUE(awaitShot(
+            [&](const Image& s) { return scaledOpeningDifferences(s, menu, c.scale) == 0; },
+            kReact))
+            << "the mode menu after power-on";
+        ASSERT_TRUE(clickKey(KeyF2, c.scale));
+        const std::optional<Image> shown = awaitShot(
+            [&](const Image& s) { return scaledOpeningDifferences(s, trace, c.scale) == 0; },
+            kReact);
+        EXPECT_TRUE(shown) << "KeyF2: the Trace menu";
+        if (c.scale == 2 && shown) {
+            // Doubled: every frame pixel a 2 x 2 block at twice its place.
+            int differences = 0;
+            for (int y = 0; y < 2 * kScreenHeight; ++y) {
+                for (int x = 0; x < 2 * kScreenWidth; ++x) {
+                    differences += std::memcmp(shown->at(2 * kScreenX + x, 2 * kScreenY + y),
+                                               frames[2].at(x / 2, y / 2), 3) != 0;
+                }
+            }
+            EXPECT_EQ(differences, 0);
+        }
+
+        // F12: the screen itself, 240 x 320, whatever the scale.
+        ASSERT_TRUE(pressKey("F12"));
+        ASSERT_TRUE(awaitErrors("screenshot saved to ", kReact)) << lumetraErrors();
+        const std::vector<std::string> shots = savedScreenshots(lumetraErrors());
+        ASSERT_EQ(shots.size(), 1u);
+        const std::optional<Image> screenshot = readPng(store / shots[0]);
+        ASSERT_TRUE(screenshot) << shots[0];
+        EXPECT_TRUE(samePixels(*screenshot, frames[2])) << "the screenshot is the headless frame";
+
+        // The menu's "Save window screenshot": the window as it shows, at its scale.
+        const FacePoint at = {300, 300};
+        ASSERT_TRUE(mouse(scaledLength(at.x, c.scale), scaledLength(at.y, c.scale), "click", "3"));
+        const int item = static_cast<int>(MenuItem::WindowShot);
+        ASSERT_TRUE(click(scaledLength(at.x + 40, c.scale),
+                          scaledLength(at.y + item * kMenuItemStep + kMenuItemHeight / 2, c.scale)));
+        ASSERT_TRUE(awaitErrors("window saved to screenshots/window-", kReact)) << lumetraErrors();
+        const std::string errors = lumetraErrors();
+        const size_t from = errors.find("screenshots/window-");
+        const std::optional<Image> picture =
+            readPng(store / errors.substr(from, errors.find('\n', from) - from));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, width);
+        EXPECT_EQ(picture->height, height);
+        EXPECT_TRUE(awaitShot([&](const Image& s) { return samePixels(s, *picture); }, kReact))
+            << "the window picture is the window";
+        ASSERT_TRUE(pressEscape());
+        EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    }
+}
+
+// On a display of 768 usable rows the window opens at the largest scale that fits, and every
+// key, clicked where it shows, is the key the face's table names.
+TEST_F(WindowTest, OnALaptopDisplayTheWindowShrinksToFitAndEveryKeyWorks) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    ASSERT_TRUE(face);
+    stopDisplay();
+    ASSERT_TRUE(startDisplay("1366x768x24"));
+    constexpr double kFitting = 0.76;
+    const fs::path recording = dir / "keys.txt";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("laptop", true), {"--record", recording.string()},
+                            467, 760))
+        << lumetraErrors();
+    EXPECT_NE(lumetraErrors().find("opens at scale 0.76"), std::string::npos) << lumetraErrors();
+    std::vector<std::string> expected;
+    for (int code = 0; code < kKeyCount; ++code) {
+        if (code == KeyPower) continue;
+        ASSERT_TRUE(clickKey(code, kFitting));
+        expected.push_back(keyName(static_cast<KeyCode>(code)));
+    }
+    ASSERT_TRUE(clickKey(KeyPower, kFitting));
+    expected.push_back("KeyPower");
+    const Image menu = scaledWindow(*face, frames[1], kFitting);
+    EXPECT_TRUE(awaitShot(
+        [&](const Image& s) { return scaledOpeningDifferences(s, menu, kFitting) == 0; }, kReact))
+        << "power-on: the mode menu, scaled";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    EXPECT_EQ(recordedKeys(recording), expected) << "the keys the clicks pressed";
 }
 
 }  // namespace

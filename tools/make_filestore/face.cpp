@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "block_font.h"
 #include "bmp_file.h"
 #include "face_keys.h"
 #include "host/key_table.h"
+#include "host/window/face_menu.h"
 #include "output_file.h"
 #include "runtime/key_codes.h"
 
@@ -130,14 +132,38 @@ Canvas paintIcon() {
     return view.canvas;
 }
 
-// The one item of the face's right-click menu.
-Canvas paintAboutMenu() {
-    FaceView view = makeFaceView(0, 0, 196, 28, {0, 0, 0});
-    faceRoundedRect(view, 0, 0, 196, 28, 0, {120, 124, 132});
-    faceRoundedRect(view, 1, 1, 195, 27, 0, {244, 245, 247});
-    faceText(view, 98, 14, "About Lumetra...", 2, 1, {24, 26, 30});
+// One item of the face's right-click menu: its label on the left, a key that does the same
+// on the right.
+Canvas paintMenuItem(const char* label, const char* shortcut) {
+    constexpr double w = kMenuItemWidth;
+    constexpr double h = kMenuItemHeight;
+    constexpr double margin = 12;
+    constexpr Rgb ink = {24, 26, 30};
+    FaceView view = makeFaceView(0, 0, kMenuItemWidth, kMenuItemHeight, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, w, h, 0, {120, 124, 132});
+    faceRoundedRect(view, 1, 1, w - 1, h - 1, 0, {244, 245, 247});
+    faceText(view, margin + blockTextWidth(label, 2, 1) / 2.0, h / 2, label, 2, 1, ink);
+    if (*shortcut != 0) {
+        faceText(view, w - margin - blockTextWidth(shortcut, 2, 1) / 2.0, h / 2, shortcut, 2, 1,
+                 {110, 116, 128});
+    }
     return view.canvas;
 }
+
+struct MenuPictureFile {
+    const char* file;
+    const char* label;
+    const char* shortcut;
+};
+
+// Every picture the menu's items take, the recording item's two among them.
+constexpr MenuPictureFile kMenuPictures[] = {
+    {"bmp/menu_about.bmp", "About Lumetra...", "F1"},
+    {"bmp/menu_screenshot.bmp", "Save screenshot", "F12"},
+    {"bmp/menu_window_shot.bmp", "Save window screenshot", ""},
+    {"bmp/menu_record_start.bmp", "Start recording...", ""},
+    {"bmp/menu_record_stop.bmp", "Stop recording", ""},
+};
 
 // The About box for where the system shows none: a title bar, the icon, the version and OK.
 Canvas paintAboutBox() {
@@ -195,7 +221,12 @@ bool writeFaceImages(const std::string& store) {
             return false;
         }
     }
+    for (const MenuPictureFile& item : kMenuPictures) {
+        if (!writeOutputFile(store, item.file,
+                             encodeBmp24(paintMenuItem(item.label, item.shortcut)))) {
+            return false;
+        }
+    }
     return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon())) &&
-           writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu())) &&
            writeOutputFile(store, "bmp/about_box.bmp", encodeBmp24(paintAboutBox()));
 }

@@ -1,5 +1,5 @@
 // The pictures the desktop window shows: the instrument's face, each key held down and
-// released, the window's icon and its About menu.
+// released, the window's icon and its right-click menu.
 #pragma once
 
 #include <string>
@@ -10,5 +10,5 @@
 void paintInstrument(FaceView& view, int pressedKey);
 
 // Writes bmp/lumetra.bmp, bmp/<KeyName>.bmp (held down) and bmp/<KeyName>0.bmp (released) for
-// every key, bmp/icon.bmp, bmp/menu_about.bmp and bmp/about_box.bmp into `store`.
+// every key, bmp/icon.bmp, the menu items' bmp/menu_*.bmp and bmp/about_box.bmp into `store`.
 bool writeFaceImages(const std::string& store);

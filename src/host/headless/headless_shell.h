@@ -28,6 +28,8 @@ class HeadlessShell final : public Platform {
     void startTimer(int32_t n, int32_t periodMs) override;
     void stopTimer(int32_t n) override;
     UtcTime utcNow() override;
+    // The host clock in UTC seconds since 1970.
+    int64_t clockSeconds() const { return clockStartSeconds_ + timers_.now() / 1000; }
 
     // One click on key `code`.
     void pressKey(KeyCode code);

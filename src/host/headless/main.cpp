@@ -19,6 +19,7 @@
 #include "host/headless/script_runner.h"
 #include "host/link_options.h"
 #include "host/platform.h"
+#include "host/recording.h"
 #include "host/utc_clock.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
@@ -138,6 +139,23 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// A recording's replay says in one line each how it does not start where the recording did,
+// and goes on; its screenshots land in screenshots/, made here for them.
+void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& source,
+                          int64_t clockSeconds) {
+    // The script file itself may lie in the store; it is not part of what was recorded.
+    const std::string script =
+        source.fd >= 0 ? "/proc/self/fd/" + std::to_string(source.fd) : std::string();
+    std::string error;
+    const std::string here = workingStoreSum(".", script, error);
+    const std::string name = source.fileName.empty() ? "-e script" : source.fileName;
+    for (const std::string& line : replayDifferences(header, here, error, clockSeconds)) {
+        std::fprintf(stderr, "lumetra-headless: %s: %s; replaying anyway\n", name.c_str(),
+                     line.c_str());
+    }
+    mkdir("screenshots", 0777);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +173,9 @@ int main(int argc, char** argv) {
     setPlatform(&shell);
     chooseLinkAddress(options.linkAddress, options.linkPort);
     ScriptRunner runner(shell);
+    runner.onRecordingHeader([&shell](const RecordingHeader& header, const ScriptSource& source) {
+        sayReplayDifferences(header, source, shell.clockSeconds());
+    });
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
         std::string error;

@@ -89,12 +89,17 @@ private:
 bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
     ScriptLines lines(source);
     int fileLines = 0;
+    int sourceLines = 0;
     while (true) {
         std::string_view line;
         std::string what;
         const bool more = lines.next(line, what);
         if (!more && what.empty()) return true;
         const int number = source.fileName.empty() ? ++inlineLines_ : ++fileLines;
+        RecordingHeader header;
+        if (more && ++sourceLines == 1 && headerCheck_ && parseRecordingHeader(line, header)) {
+            headerCheck_(header, source);
+        }
         if (!more || !runLine(line, what)) {
             error = source.fileName.empty()
                         ? "line " + std::to_string(number) + ": " + what

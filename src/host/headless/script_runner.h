@@ -3,10 +3,12 @@
 // held at a time, so a script file of any length runs in the memory of its longest line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script.h"
+#include "host/recording.h"
 
 // Longest line a script file may hold.
 inline constexpr size_t kLargestScriptLineBytes = 16 * 1024 * 1024;
@@ -29,6 +31,12 @@ public:
     // whose lines are counted on across all of them.
     bool run(const ScriptSource& source, std::string& error);
 
+    // Called with a script's first line when that is a recording's header, before the
+    // script's commands run.
+    void onRecordingHeader(std::function<void(const RecordingHeader&, const ScriptSource&)> check) {
+        headerCheck_ = std::move(check);
+    }
+
 private:
     // Checks the whole line first, so a faulty line runs none of its commands, then runs
     // its commands one by one.
@@ -37,4 +45,5 @@ private:
 
     HeadlessShell& shell_;
     int inlineLines_ = 0;
+    std::function<void(const RecordingHeader&, const ScriptSource&)> headerCheck_;
 };

@@ -29,7 +29,7 @@ void FaceImages::release() {
         destroy(held_[i]);
         destroy(released_[i]);
     }
-    destroy(aboutMenu_);
+    for (SDL_Texture*& item : menuItems_) destroy(item);
     destroy(aboutBox_);
     if (icon_ != nullptr) SDL_FreeSurface(icon_);
     icon_ = nullptr;
@@ -42,7 +42,10 @@ void FaceImages::load(SDL_Renderer* renderer) {
         held_[i] = loadTexture(renderer, name + ".bmp");
         released_[i] = loadTexture(renderer, name + "0.bmp");
     }
-    aboutMenu_ = loadTexture(renderer, "bmp/menu_about.bmp");
+    const char* const menuFiles[kMenuPictureCount] = {
+        "bmp/menu_about.bmp",        "bmp/menu_screenshot.bmp", "bmp/menu_window_shot.bmp",
+        "bmp/menu_record_start.bmp", "bmp/menu_record_stop.bmp"};
+    for (int i = 0; i < kMenuPictureCount; ++i) menuItems_[i] = loadTexture(renderer, menuFiles[i]);
     aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");
     icon_ = SDL_LoadBMP("bmp/icon.bmp");
 }

@@ -6,6 +6,10 @@
 
 #include "runtime/key_codes.h"
 
+// The labels the face's menu items show; the recording item shows one of two.
+enum class MenuPicture : uint8_t { About, Screenshot, WindowShot, RecordStart, RecordStop };
+inline constexpr int kMenuPictureCount = 5;
+
 class FaceImages {
 public:
     FaceImages() = default;
@@ -21,7 +25,9 @@ public:
     SDL_Texture* face() const { return face_; }
     // Key `code` held down, or released.
     SDL_Texture* key(KeyCode code, bool held) const { return held ? held_[code] : released_[code]; }
-    SDL_Texture* aboutMenu() const { return aboutMenu_; }
+    SDL_Texture* menuItem(MenuPicture picture) const {
+        return menuItems_[static_cast<int>(picture)];
+    }
     SDL_Texture* aboutBox() const { return aboutBox_; }
     SDL_Surface* icon() const { return icon_; }
 
@@ -29,7 +35,7 @@ private:
     SDL_Texture* face_ = nullptr;
     SDL_Texture* held_[kKeyCount] = {};
     SDL_Texture* released_[kKeyCount] = {};
-    SDL_Texture* aboutMenu_ = nullptr;
+    SDL_Texture* menuItems_[kMenuPictureCount] = {};
     SDL_Texture* aboutBox_ = nullptr;
     SDL_Surface* icon_ = nullptr;
 };

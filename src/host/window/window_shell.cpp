@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "display/display_state.h"
+#include "host/headless/image_writer.h"
 #include "host/key_table.h"
 #include "host/utc_clock.h"
+#include "host/window/screenshots.h"
+#include "host/window/window_scale.h"
 #include "link/link_poll.h"
+#include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
 
@@ -27,6 +32,10 @@ constexpr SDL_Color kPlainBezel = {12, 13, 15, 255};
 constexpr SDL_Color kPlainKey = {86, 92, 104, 255};
 constexpr SDL_Color kPlainHeldKey = {54, 58, 66, 255};
 constexpr SDL_Color kMenuHighlight = {60, 110, 200, 80};
+constexpr SDL_Color kMenuGreyed = {244, 245, 247, 170};  // laid over an item that does nothing now
+
+// How long a replayed key shows itself held, in real time.
+constexpr std::chrono::milliseconds kReplayKeyHeld{200};
 
 void setColour(SDL_Renderer* renderer, SDL_Color c) {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -50,13 +59,25 @@ double msSince(std::chrono::steady_clock::time_point then) {
 
 }  // namespace
 
-WindowShell::WindowShell(bool reportTiming)
-    : reportTiming_(reportTiming), startedAt_(std::chrono::steady_clock::now()) {}
+WindowShell::WindowShell(WindowOptions options)
+    : options_(std::move(options)), startedAt_(std::chrono::steady_clock::now()) {
+    // A session that is recorded or replayed, or given a clock, keeps its clock on shell
+    // time: the replay's shell time is not the computer's.
+    std::optional<int64_t> start = options_.clockStart;
+    if (!start && options_.replay && options_.replay->hasHeader &&
+        options_.replay->header.clockSeconds >= 0) {
+        start = options_.replay->header.clockSeconds;
+    }
+    if (!start && (!options_.recordPath.empty() || options_.replay)) start = utcSecondsNow();
+    if (start) clock_.fix(*start, 0);
+}
 
 WindowShell::~WindowShell() {
     if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
     if (arrowCursor_ != nullptr) SDL_FreeCursor(arrowCursor_);
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    if (composed_ != nullptr) SDL_DestroyTexture(composed_);
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
     images_.release();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -85,16 +106,23 @@ bool WindowShell::open(std::string& error) {
         error = "no display to show it on";
         return false;
     }
-    // The window is the instrument's case: fixed in size, never scaled for the screen.
+    // The window is the instrument's case, fixed in size: the face 1:1, or at the scale asked
+    // for, or at the largest below 1 that fits the display. Its frame is known once it shows.
+    scale_ = options_.scale.value_or(1);
+    SDL_Rect usable{};
+    if (!options_.scale && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale_ = fittingScale(kClientWidth, kClientHeight, 0, 0, usable.w, usable.h);
+    }
     window_ = SDL_CreateWindow("Lumetra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN);
+                               scaledLength(kClientWidth, scale_),
+                               scaledLength(kClientHeight, scale_), SDL_WINDOW_HIDDEN);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ != nullptr) {
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, kScreenHeight);
     }
-    if (frame_ == nullptr) {
-        error = SDL_GetError();
+    if (frame_ == nullptr || !setScale(scale_, error)) {
+        if (error.empty()) error = SDL_GetError();
         return false;
     }
     SDL_StopTextInput();  // the computer's keyboard does not type into the instrument
@@ -105,8 +133,70 @@ bool WindowShell::open(std::string& error) {
     device.deviceOn = 0;
     // The firmware's framebuffer is black until the first power-on; show it as it stands.
     SDL_UpdateTexture(frame_, nullptr, device.display.framebuffer, kScreenWidth * 4);
+    shownFrame_.assign(device.display.framebuffer, device.display.framebuffer + kScreenPixels);
+    if (!options_.recordPath.empty()) {
+        std::string why;
+        if (!beginRecording(recording_, options_.recordPath, clock_.secondsAt(0), 0, why)) {
+            error = why;
+            return false;
+        }
+    }
+    if (options_.replay) {
+        replaying_ = true;
+        replayOrigin_ = 0;
+        pacing_.setSpeed(options_.speed, 0);
+    }
     SDL_ShowWindow(window_);
+    if (!options_.scale) fitToDisplay();
+    if (scale_ != 1 && !options_.scale) {
+        std::fprintf(stderr,
+                     "lumetra: the window does not fit the display 1:1 and opens at scale %.2f "
+                     "(--scale chooses another)\n",
+                     scale_);
+    }
     return true;
+}
+
+bool WindowShell::setScale(double scale, std::string& error) {
+    scale_ = scale;
+    if (composed_ != nullptr) SDL_DestroyTexture(composed_);
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    composed_ = nullptr;
+    scaled_ = nullptr;
+    const int32_t width = scaledLength(kClientWidth, scale);
+    const int32_t height = scaledLength(kClientHeight, scale);
+    SDL_SetWindowSize(window_, width, height);
+    dirty_ = true;
+    if (scale == 1) return true;
+    composed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  kClientWidth, kClientHeight);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (composed_ == nullptr || scaled_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    composedPixels_.assign(static_cast<size_t>(kClientWidth) * kClientHeight, 0);
+    scaledPixels_.assign(static_cast<size_t>(width) * height, 0);
+    return true;
+}
+
+// Once the window shows, its frame is known: if the frame leaves it too big for the display's
+// usable area, it shrinks to fit.
+void WindowShell::fitToDisplay() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const double fitting = fittingScale(kClientWidth, kClientHeight, left + right, top + bottom,
+                                        usable.w, usable.h);
+    std::string error;
+    if (fitting != scale_ && !setScale(fitting, error)) {
+        std::fprintf(stderr, "lumetra: cannot scale the window: %s\n", error.c_str());
+    }
 }
 
 void WindowShell::run() {
@@ -114,27 +204,103 @@ void WindowShell::run() {
     repaint();
     while (running_) {
         fireDueTimers();
+        releaseReplayKey(false);
         if (!running_) break;
-        const std::optional<int64_t> due = timers_.nextDue();
-        waitForInput(due ? std::max<int64_t>(*due - elapsedMs(), 0) : -1);
+        waitForInput(wallMsUntilNextEvent());
         SDL_Event event;
         while (running_ && SDL_PollEvent(&event)) handle(event);
         if (dirty_) render();
     }
-}
-
-int64_t WindowShell::elapsedMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 startedAt_)
-        .count();
+    if (recording_.isOpen()) stopRecording();
 }
 
 void WindowShell::fireDueTimers() {
-    const int64_t now = elapsedMs();
+    const int64_t now = std::max(pacing_.now(), timers_.now());
+    if (replaying_) runReplayUntil(now);
     // After a stall (a suspended machine, the About box) each timer fires once, not once per
-    // period it missed.
-    timers_.dropMissedPeriods(now);
+    // period it missed; but a session that is recorded or replayed keeps every expiry, as
+    // its replay on virtual time will.
+    if (!recording_.isOpen() && !replaying_) timers_.dropMissedPeriods(now);
     timers_.advanceTo(now, onTimer);
+}
+
+// Takes the replay's steps due by shell time `now`, each after the expiries due before or
+// with it, as the headless shell's `wait` hands them out.
+void WindowShell::runReplayUntil(int64_t now) {
+    const ReplayScript& script = *options_.replay;
+    while (replaying_ && replayNext_ < script.steps.size() &&
+           replayOrigin_ + script.steps[replayNext_].atMs <= now) {
+        const ReplayStep& step = script.steps[replayNext_++];
+        timers_.advanceTo(replayOrigin_ + step.atMs, onTimer);
+        replayStep(step);
+    }
+    if (replaying_ && replayNext_ == script.steps.size() && replayOrigin_ + script.endMs <= now) {
+        timers_.advanceTo(replayOrigin_ + script.endMs, onTimer);
+        endReplay();
+    }
+}
+
+void WindowShell::replayStep(const ReplayStep& step) {
+    const Command& command = step.command;
+    if (command.kind == CommandKind::Key) {
+        pressReplayKey(command.key);
+    } else if (command.kind == CommandKind::Click) {
+        const int key = keyAtPoint(command.x, command.y);
+        if (key >= 0) pressReplayKey(key);
+    } else if (command.kind == CommandKind::Shot) {
+        std::string error;
+        if (!writeShot(command.path, error)) std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+    }
+}
+
+// A replayed key shows itself held for a moment, as a click would, so a trainer's class sees
+// which key it was.
+void WindowShell::pressReplayKey(int key) {
+    releaseReplayKey(true);
+    showKey(key, KeyPicture::Held);
+    replayHeldKey_ = key;
+    replayReleaseAt_ = std::chrono::steady_clock::now() + kReplayKeyHeld;
+    pendingKeyName_ = keyName(static_cast<KeyCode>(key));
+    clickedAt_ = std::chrono::steady_clock::now();
+    hostKey(static_cast<KeyCode>(key));
+    pendingKeyName_ = nullptr;
+}
+
+void WindowShell::releaseReplayKey(bool always) {
+    if (replayHeldKey_ < 0) return;
+    if (!always && std::chrono::steady_clock::now() < replayReleaseAt_) return;
+    showKey(replayHeldKey_, KeyPicture::Released);
+    replayHeldKey_ = -1;
+}
+
+void WindowShell::endReplay() {
+    replaying_ = false;
+    // From here on the session is the user's, on the wall clock.
+    pacing_.setSpeed(1, std::max(pacing_.now(), timers_.now()));
+    std::fprintf(stderr, "lumetra: the replay of '%s' has ended; the keys work again\n",
+                 options_.replayPath.c_str());
+}
+
+// Wall milliseconds until the next expiry, replay step or end of a replayed key's picture;
+// -1 when nothing is due.
+int64_t WindowShell::wallMsUntilNextEvent() const {
+    std::optional<int64_t> due = timers_.nextDue();
+    if (replaying_) {
+        const ReplayScript& script = *options_.replay;
+        const int64_t next = replayOrigin_ + (replayNext_ < script.steps.size()
+                                                  ? script.steps[replayNext_].atMs
+                                                  : script.endMs);
+        due = due ? std::min(*due, next) : next;
+    }
+    int64_t wait = due ? pacing_.wallMsUntil(*due) : -1;
+    if (replayHeldKey_ >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              replayReleaseAt_ - std::chrono::steady_clock::now())
+                              .count();
+        const int64_t release = std::max<int64_t>(left, 0);
+        wait = wait < 0 ? release : std::min(wait, release);
+    }
+    return wait;
 }
 
 // Waits until input arrives or `waitMs` have passed (-1: no timer is due, wait for input).
@@ -174,7 +340,8 @@ void WindowShell::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             // Enter and Escape close the window as its close box does; they first close an
-            // open menu or the window's own About box. F1 opens the About box.
+            // open menu or the window's own About box. F1 opens the About box, F12 saves a
+            // screenshot; no key types into the instrument.
             if (aboutBoxOpen_ &&
                 (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
                  event.key.keysym.sym == SDLK_KP_ENTER)) {
@@ -188,72 +355,75 @@ void WindowShell::handle(const SDL_Event& event) {
                 running_ = false;
             } else if (event.key.keysym.sym == SDLK_F1) {
                 showAboutBox();
+            } else if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+                saveScreenshot();
             }
             break;
         case SDL_MOUSEMOTION:
-            mouseMove(event.motion.x, event.motion.y);
+            mouseMove(facePoint(event.motion.x, event.motion.y));
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
+            // Everything past here works in the face's own coordinates, whatever the scale.
+            const FacePoint p = facePoint(event.button.x, event.button.y);
             if (aboutBoxOpen_) {
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    aboutBoxClick(event.button.x, event.button.y);
-                }
+                if (event.button.button == SDL_BUTTON_LEFT) aboutBoxClick(p);
             } else if (menu_.open) {
-                menuClick(event.button);
+                menuClick(p, event.button.button);
             } else if (event.button.button == SDL_BUTTON_LEFT) {
                 const uint32_t queuedMs = SDL_GetTicks() - event.button.timestamp;
                 clickedAt_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(queuedMs);
-                mouseDown(event.button.x, event.button.y);
+                mouseDown(p);
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
-                // The face's menu opens at the pointer, kept inside the window.
-                int width = 196, height = 28;
-                if (images_.aboutMenu() != nullptr) {
-                    SDL_QueryTexture(images_.aboutMenu(), nullptr, nullptr, &width, &height);
-                }
-                menu_.rect = {std::min(event.button.x, kClientWidth - width),
-                              std::min(event.button.y, kClientHeight - height), width, height};
-                menu_.open = true;
-                menu_.hovered = false;
-                dirty_ = true;
+                openMenu(p);
             }
             break;
+        }
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) mouseUp(event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                mouseUp(facePoint(event.button.x, event.button.y));
+            }
             break;
         default:
             break;
     }
 }
 
-void WindowShell::mouseDown(int32_t x, int32_t y) {
-    const int key = keyAtPoint(x, y);
-    if (key < 0) return;
+FacePoint WindowShell::facePoint(int32_t x, int32_t y) const {
+    if (scale_ == 1) return {x, y};
+    return {faceCoordinate(x, scale_), faceCoordinate(y, scale_)};
+}
+
+void WindowShell::mouseDown(FacePoint p) {
+    const int key = keyAtPoint(p.x, p.y);
+    // While a recording is replayed its keys are the only ones.
+    if (key < 0 || replaying_) return;
     buttonDown_ = 1;
     showKey(key, KeyPicture::Held);
-    mouseMove(x, y);
+    mouseMove(p);
     // Timers the key starts count from now.
     fireDueTimers();
+    recordKey(static_cast<KeyCode>(key));
     pendingKeyName_ = keyName(static_cast<KeyCode>(key));
     hostKey(static_cast<KeyCode>(key));
     pendingKeyName_ = nullptr;
 }
 
-void WindowShell::mouseUp(int32_t x, int32_t y) {
+void WindowShell::mouseUp(FacePoint p) {
     buttonDown_ = 0;
-    const int key = keyAtPoint(x, y);
-    if (key < 0) return;
+    const int key = keyAtPoint(p.x, p.y);
+    if (key < 0 || replaying_) return;
     // Only the key under the pointer comes up; one left by dragging stays held in the picture.
     showKey(key, KeyPicture::Released);
 }
 
-void WindowShell::mouseMove(int32_t x, int32_t y) {
+void WindowShell::mouseMove(FacePoint p) {
     if (menu_.open) {
-        SDL_Point p{x, y};
-        const bool hovered = SDL_PointInRect(&p, &menu_.rect) == SDL_TRUE;
+        int hovered = menuItemAt(menu_.origin, p);
+        if (hovered >= 0 && !menuItemEnabled(static_cast<MenuItem>(hovered))) hovered = -1;
         if (hovered != menu_.hovered) dirty_ = true;
         menu_.hovered = hovered;
     }
-    const bool overKey = !menu_.open && !aboutBoxOpen_ && keyAtPoint(x, y) >= 0;
+    const bool overKey = !menu_.open && !aboutBoxOpen_ && keyAtPoint(p.x, p.y) >= 0;
     if (overKey != handShown_) {
         SDL_Cursor* cursor = overKey ? handCursor_ : arrowCursor_;
         if (cursor != nullptr) SDL_SetCursor(cursor);
@@ -261,13 +431,47 @@ void WindowShell::mouseMove(int32_t x, int32_t y) {
     }
 }
 
-void WindowShell::menuClick(const SDL_MouseButtonEvent& button) {
-    SDL_Point p{button.x, button.y};
-    const bool onItem = SDL_PointInRect(&p, &menu_.rect) == SDL_TRUE;
+// The face's menu opens at the pointer, kept inside the window.
+void WindowShell::openMenu(FacePoint p) {
+    menu_.origin = menuOrigin(p);
+    menu_.open = true;
+    menu_.hovered = -1;
+    dirty_ = true;
+}
+
+void WindowShell::menuClick(FacePoint p, uint8_t button) {
+    const int item = menuItemAt(menu_.origin, p);
     menu_.open = false;
     dirty_ = true;
     render();
-    if (onItem && button.button == SDL_BUTTON_LEFT) showAboutBox();
+    if (item < 0 || button != SDL_BUTTON_LEFT) return;
+    const MenuItem chosen = static_cast<MenuItem>(item);
+    if (!menuItemEnabled(chosen)) return;
+    switch (chosen) {
+        case MenuItem::About:
+            showAboutBox();
+            break;
+        case MenuItem::Screenshot:
+            saveScreenshot();
+            break;
+        case MenuItem::WindowShot:
+            saveWindowShot();
+            break;
+        case MenuItem::Recording:
+            if (recording_.isOpen()) {
+                stopRecording();
+            } else {
+                startRecordingFromMenu();
+            }
+            break;
+    }
+}
+
+// A recording starts with the instrument as the program starts it, so it can be started only
+// while the instrument is off (and no recording is being replayed).
+bool WindowShell::menuItemEnabled(MenuItem item) const {
+    if (item != MenuItem::Recording || recording_.isOpen()) return true;
+    return device.deviceOn == 0 && !replaying_;
 }
 
 void WindowShell::showAboutBox() {
@@ -292,14 +496,105 @@ void WindowShell::showAboutBox() {
     dirty_ = true;
 }
 
-void WindowShell::aboutBoxClick(int32_t x, int32_t y) {
-    const SDL_Point p{x, y};
+void WindowShell::aboutBoxClick(FacePoint at) {
+    const SDL_Point p{at.x, at.y};
     const SDL_Rect ok = {kAboutBoxOrigin.x + kAboutOkOrigin.x, kAboutBoxOrigin.y + kAboutOkOrigin.y,
                          kAboutOkSize.x, kAboutOkSize.y};
     if (SDL_PointInRect(&p, &ok) == SDL_TRUE) {
         aboutBoxOpen_ = false;
         dirty_ = true;
     }
+}
+
+// The screen as last shown, 240 x 320, into screenshots/; a session being recorded takes the
+// same shot in its replay.
+void WindowShell::saveScreenshot() {
+    std::string error;
+    const std::string path = newTimedPath("screenshots", "screen", ".png", error);
+    if (path.empty() || !writeShot(path, error)) {
+        std::fprintf(stderr, "lumetra: cannot save a screenshot: %s\n", error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "lumetra: screenshot saved to %s\n", path.c_str());
+    if (recording_.isOpen() && !recording_.shot(timers_.now(), path, error)) {
+        std::fprintf(stderr, "lumetra: %s; the recording stops here\n", error.c_str());
+    }
+}
+
+bool WindowShell::writeShot(const std::string& path, std::string& error) {
+    ImageFormat format = ImageFormat::Png;
+    imageFormatForPath(path, format);
+    return writeImage(path, format, shownFrame_.data(), kScreenWidth, kScreenHeight, error);
+}
+
+// The whole window as it shows now, at its scale.
+void WindowShell::saveWindowShot() {
+    std::vector<uint32_t> pixels;
+    render(&pixels);
+    std::string error;
+    const std::string path = newTimedPath("screenshots", "window", ".png", error);
+    const int32_t width = scaledLength(kClientWidth, scale_);
+    const int32_t height = scaledLength(kClientHeight, scale_);
+    if (path.empty() || pixels.size() != static_cast<size_t>(width) * height ||
+        !writeImage(path, ImageFormat::Png, pixels.data(), width, height, error)) {
+        std::fprintf(stderr, "lumetra: cannot save the window: %s\n",
+                     error.empty() ? SDL_GetError() : error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "lumetra: window saved to %s\n", path.c_str());
+}
+
+void WindowShell::startRecording(const std::string& path, int64_t clockSeconds) {
+    // The clock goes on from where it stands, now counted on shell time as the replay will.
+    clock_.fix(clockSeconds, timers_.now());
+    std::string error;
+    if (!beginRecording(recording_, path, clockSeconds, timers_.now(), error)) {
+        std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "lumetra: recording into %s\n", path.c_str());
+}
+
+void WindowShell::startRecordingFromMenu() {
+    if (device.deviceOn != 0 || replaying_) return;
+    restartInstrument();
+    std::string error;
+    const std::string path = newTimedPath("recordings", "recording", ".txt", error);
+    if (path.empty()) {
+        std::fprintf(stderr, "lumetra: cannot start a recording: %s\n", error.c_str());
+        return;
+    }
+    startRecording(path, clock_.secondsAt(timers_.now()));
+}
+
+void WindowShell::stopRecording() {
+    std::string error;
+    const std::string path = recording_.path();
+    if (recording_.close(timers_.now(), error)) {
+        std::fprintf(stderr, "lumetra: recording saved to %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+    }
+}
+
+void WindowShell::recordKey(KeyCode key) {
+    std::string error;
+    if (recording_.isOpen() && !recording_.key(timers_.now(), key, error)) {
+        std::fprintf(stderr, "lumetra: %s; the recording stops here\n", error.c_str());
+    }
+}
+
+// The instrument as the program starts it: the record as at program start, no timer running,
+// the screen black. The PC link will listen where it listened.
+void WindowShell::restartInstrument() {
+    const bool chosen = device.link.addressChosen != 0;
+    const uint32_t address = device.link.listenAddress;
+    const uint16_t port = linkPort() != 0 ? linkPort() : device.link.listenPort;
+    for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
+    resetDeviceState();
+    if (chosen) chooseLinkAddress(address, port);
+    device.deviceOn = 0;
+    present(device.display.framebuffer);
 }
 
 void WindowShell::repaint() {
@@ -319,6 +614,7 @@ void WindowShell::showKey(int key, KeyPicture picture) {
 
 void WindowShell::present(const uint32_t* pixels) {
     if (frame_ == nullptr) return;
+    shownFrame_.assign(pixels, pixels + kScreenPixels);
     SDL_UpdateTexture(frame_, nullptr, pixels, kScreenWidth * static_cast<int>(sizeof(uint32_t)));
     render();
     if (pendingKeyName_ != nullptr) {
@@ -327,8 +623,44 @@ void WindowShell::present(const uint32_t* pixels) {
     }
 }
 
-void WindowShell::render() {
+// Draws the window; at a scale other than 1 the face is drawn 1:1 and then scaled. With
+// `windowPixels`, what the window shows is also read into it.
+void WindowShell::render(std::vector<uint32_t>* windowPixels) {
     dirty_ = false;
+    const int32_t width = scaledLength(kClientWidth, scale_);
+    const int32_t height = scaledLength(kClientHeight, scale_);
+    if (composed_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, composed_);
+        drawScene();
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, composedPixels_.data(),
+                             kClientWidth * 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        scalePixels(composedPixels_.data(), kClientWidth, kClientHeight, scaledPixels_.data(),
+                    width, height);
+        SDL_UpdateTexture(scaled_, nullptr, scaledPixels_.data(), width * 4);
+        SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr);
+        if (windowPixels != nullptr) *windowPixels = scaledPixels_;
+    } else {
+        drawScene();
+        if (windowPixels != nullptr) {
+            windowPixels->assign(static_cast<size_t>(width) * height, 0);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
+                                     windowPixels->data(), width * 4) != 0) {
+                windowPixels->clear();
+            }
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    if (!facePainted_) {
+        facePainted_ = true;
+        if (options_.reportTiming) {
+            std::fprintf(stderr, "lumetra: face painted %.1f ms after start (monotonic %.3f ms)\n",
+                         msSince(startedAt_), monotonicMs());
+        }
+    }
+}
+
+void WindowShell::drawScene() {
     if (images_.face() != nullptr) {
         const SDL_Rect face = {kFaceImageOrigin.x, kFaceImageOrigin.y, kFaceImageWidth,
                                kFaceImageHeight};
@@ -341,14 +673,6 @@ void WindowShell::render() {
     SDL_RenderCopy(renderer_, frame_, nullptr, &screen);
     if (menu_.open) drawMenu();
     if (aboutBoxOpen_) drawAboutBox();
-    SDL_RenderPresent(renderer_);
-    if (!facePainted_) {
-        facePainted_ = true;
-        if (reportTiming_) {
-            std::fprintf(stderr, "lumetra: face painted %.1f ms after start (monotonic %.3f ms)\n",
-                         msSince(startedAt_), monotonicMs());
-        }
-    }
 }
 
 void WindowShell::drawPlainFace() {
@@ -386,17 +710,31 @@ void WindowShell::drawKeyPicture(int key) {
 }
 
 void WindowShell::drawMenu() {
-    if (images_.aboutMenu() != nullptr) {
-        SDL_RenderCopy(renderer_, images_.aboutMenu(), nullptr, &menu_.rect);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
-        SDL_RenderFillRect(renderer_, &menu_.rect);
-    }
-    if (menu_.hovered) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        setColour(renderer_, kMenuHighlight);
-        SDL_RenderFillRect(renderer_, &menu_.rect);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < kMenuItemCount; ++i) {
+        const MenuItem item = static_cast<MenuItem>(i);
+        const SDL_Rect rect = {menu_.origin.x, menu_.origin.y + i * kMenuItemStep, kMenuItemWidth,
+                               kMenuItemHeight};
+        MenuPicture label = static_cast<MenuPicture>(i);
+        if (item == MenuItem::Recording) {
+            label = recording_.isOpen() ? MenuPicture::RecordStop : MenuPicture::RecordStart;
+        }
+        if (SDL_Texture* picture = images_.menuItem(label)) {
+            SDL_RenderCopy(renderer_, picture, nullptr, &rect);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, 120, 124, 132, 255);
+            SDL_RenderFillRect(renderer_, &rect);
+            SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
+            const SDL_Rect inner = {rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2};
+            SDL_RenderFillRect(renderer_, &inner);
+        }
+        const bool greyed = !menuItemEnabled(item);
+        if (greyed || menu_.hovered == i) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            setColour(renderer_, greyed ? kMenuGreyed : kMenuHighlight);
+            const SDL_Rect inner = {rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2};
+            SDL_RenderFillRect(renderer_, &inner);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        }
     }
 }
 
@@ -416,7 +754,7 @@ void WindowShell::drawAboutBox() {
 }
 
 void WindowShell::reportShown(const char* what) {
-    if (!reportTiming_) return;
+    if (!options_.reportTiming) return;
     std::fprintf(stderr, "lumetra: %s shown %.2f ms after the click (monotonic %.3f ms)\n", what,
                  msSince(clickedAt_), monotonicMs());
 }
@@ -430,5 +768,5 @@ void WindowShell::stopTimer(int32_t n) {
 }
 
 UtcTime WindowShell::utcNow() {
-    return utcFromSeconds(utcSecondsNow());
+    return clock_.at(timers_.now());
 }

@@ -7,27 +7,47 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/platform.h"
+#include "host/recording.h"
+#include "host/session_clock.h"
 #include "host/timer_scheduler.h"
 #include "host/window/face_images.h"
+#include "host/window/face_menu.h"
+#include "host/window/pacing.h"
+#include "host/window/replay_script.h"
 #include "runtime/key_codes.h"
+
+struct WindowOptions {
+    // The moments the first face and each key's screen were shown go to standard error.
+    bool reportTiming = false;
+    // The instrument's clock at the start (UTC seconds); the computer's clock when not given.
+    std::optional<int64_t> clockStart;
+    // Records the session from the start into this file.
+    std::string recordPath;
+    // Plays this recording (already read and checked) at `speed` times real time.
+    std::optional<ReplayScript> replay;
+    std::string replayPath;
+    double speed = 1;
+    // The window's scale; when not given, 1 or the largest below that fits the display.
+    std::optional<double> scale;
+};
 
 class WindowShell final : public Platform {
 public:
-    // With `reportTiming`, the moments the first face and each key's screen were shown go to
-    // standard error.
-    explicit WindowShell(bool reportTiming);
+    explicit WindowShell(WindowOptions options);
     WindowShell(const WindowShell&) = delete;
     WindowShell& operator=(const WindowShell&) = delete;
     ~WindowShell() override;
 
     // Opens the window and reads its pictures from bmp/; false with `error` set when no
-    // window can be opened (no display).
+    // window can be opened (no display) or the recording cannot be written.
     bool open(std::string& error);
-    // Shows the face and runs until the window is closed. Nothing is saved on close.
+    // Shows the face and runs until the window is closed. Nothing is saved on close; a
+    // recording ends where the session did.
     void run();
 
     void present(const uint32_t* pixels) override;
@@ -40,32 +60,51 @@ private:
     // drawn over it, which stays until the next repaint.
     enum class KeyPicture : uint8_t { Face, Held, Released };
 
-    struct AboutMenu {
+    struct Menu {
         bool open = false;
-        bool hovered = false;
-        SDL_Rect rect{};
+        int hovered = -1;
+        FacePoint origin{};
     };
 
-    int64_t elapsedMs() const;
     void fireDueTimers();
+    void runReplayUntil(int64_t now);
+    void replayStep(const ReplayStep& step);
+    void pressReplayKey(int key);
+    void releaseReplayKey(bool always);
+    void endReplay();
+    int64_t wallMsUntilNextEvent() const;
     void waitForInput(int64_t waitMs);
     void handle(const SDL_Event& event);
-    void mouseDown(int32_t x, int32_t y);
-    void mouseUp(int32_t x, int32_t y);
-    void mouseMove(int32_t x, int32_t y);
-    void menuClick(const SDL_MouseButtonEvent& button);
+    FacePoint facePoint(int32_t x, int32_t y) const;
+    void mouseDown(FacePoint p);
+    void mouseUp(FacePoint p);
+    void mouseMove(FacePoint p);
+    void openMenu(FacePoint p);
+    void menuClick(FacePoint p, uint8_t button);
+    bool menuItemEnabled(MenuItem item) const;
     void showAboutBox();
-    void aboutBoxClick(int32_t x, int32_t y);
-    void drawAboutBox();
+    void aboutBoxClick(FacePoint p);
+    void saveScreenshot();
+    bool writeShot(const std::string& path, std::string& error);
+    void saveWindowShot();
+    void startRecording(const std::string& path, int64_t clockSeconds);
+    void startRecordingFromMenu();
+    void stopRecording();
+    void recordKey(KeyCode key);
+    void restartInstrument();
+    bool setScale(double scale, std::string& error);
+    void fitToDisplay();
     void repaint();
     void showKey(int key, KeyPicture picture);
-    void render();
+    void render(std::vector<uint32_t>* windowPixels = nullptr);
+    void drawScene();
     void drawPlainFace();
     void drawKeyPicture(int key);
     void drawMenu();
+    void drawAboutBox();
     void reportShown(const char* what);
 
-    bool reportTiming_;
+    WindowOptions options_;
     bool running_ = false;
     bool dirty_ = false;
     bool facePainted_ = false;
@@ -73,17 +112,34 @@ private:
     const char* pendingKeyName_ = nullptr;  // a click whose changed screen is still to be shown
     std::chrono::steady_clock::time_point clickedAt_{};
     std::chrono::steady_clock::time_point startedAt_;
+    Pacing pacing_;
     TimerScheduler timers_;
+    SessionClock clock_;
+    RecordingWriter recording_;
+    // The replay: the next step to take, the key shown held and when its picture comes up.
+    bool replaying_ = false;
+    size_t replayNext_ = 0;
+    int64_t replayOrigin_ = 0;
+    int replayHeldKey_ = -1;
+    std::chrono::steady_clock::time_point replayReleaseAt_{};
+    std::vector<uint32_t> shownFrame_;  // the frame last presented, for screenshots
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
+    // At a scale other than 1 the face is drawn 1:1 into `composed_`, read back, scaled and
+    // shown through `scaled_`.
+    double scale_ = 1;
+    SDL_Texture* composed_ = nullptr;
+    SDL_Texture* scaled_ = nullptr;
+    std::vector<uint32_t> composedPixels_;
+    std::vector<uint32_t> scaledPixels_;
     SDL_Cursor* handCursor_ = nullptr;
     SDL_Cursor* arrowCursor_ = nullptr;
     bool handShown_ = false;
     FaceImages images_;
     KeyPicture keyPictures_[kKeyCount] = {};
     std::vector<int> drawOrder_;  // keys with a picture over the face, the latest last
-    AboutMenu menu_;
+    Menu menu_;
     // The window's own About box, shown where the system has no message box to offer.
     bool aboutBoxOpen_ = false;
 };
