@@ -249,7 +249,10 @@ void runOfdmDetection() {
     if (device.gpsFix == 0) return;
     if (d.ofdmHistoryPos < 0 || d.ofdmHistoryPos >= kTrackLogEntries) d.ofdmHistoryPos = 0;
     for (int32_t b = 0; b < 3; ++b) d.ofdmHistory[d.ofdmHistoryPos][b] = d.ofdmResult.levelDb[b];
-    d.ofdmHistoryPos = (d.ofdmHistoryPos + 1) % kTrackLogEntries;
+    if (++d.ofdmHistoryPos >= kTrackLogEntries) {
+        d.ofdmHistoryPos = 0;
+        d.ofdmHistoryWrapped = 1;
+    }
 }
 
 HandlerResult alarmResult(HandlerResult base, const DetectorResult& result) {

@@ -316,6 +316,7 @@ TEST_F(DetectionTest, OfdmStepMeasuresTheOfferedBandsAndFillsTheHistoryWithAFix)
     for (int b = 0; b < 3; ++b) EXPECT_EQ(d.ofdmResult.bandState[b], 2) << b;
     EXPECT_EQ(d.ofdmHistory[599][0], -40);
     EXPECT_EQ(d.ofdmHistoryPos, 0);
+    EXPECT_EQ(d.ofdmHistoryWrapped, 1);
 
     setBands(2, 3, 3);  // OFDM on AERO and Pilot on LTE are not offered: not measured
     d.ofdmResult = clearedDetectorResult();

@@ -126,4 +126,25 @@ TEST_F(DetectorSessionTest, FiveSecondsLaterTheDriveShowsTheLeakOnEveryScreen) {
     EXPECT_FALSE(headless.timers().running(2));
 }
 
+// Guards a flat line at 0 dBmV/m on the Graph screen opened before the first measured
+// second, drawn from OFDM history entries never written.
+TEST_F(DetectorSessionTest, GraphOpenedBeforeTheFirstSecondDrawsNoUnmeasuredLevel) {
+    headless.pressKey(KeyPower);
+    headless.wait(1500);
+    SettingsBlock& s = device.settings;
+    s.bandMode[0] = 1;
+    s.bandMode[1] = 2;
+    s.bandMode[2] = 2;
+    headless.pressKey(KeyOk);
+    headless.pressKey(KeyF1);
+    headless.wait(4200);
+    ASSERT_EQ(device.ModeScreen, 3);
+    headless.pressKey(KeyF4);  // Graph
+    ASSERT_EQ(device.displayType, 2);
+    // 0 dBmV/m lies on the frame's top line: it stays black, without MID's or LTE's colour.
+    EXPECT_EQ(countIn(27, 280, 225, 280, 7), 0);
+    EXPECT_EQ(countIn(27, 280, 225, 280, 5), 0);
+    EXPECT_EQ(countIn(27, 280, 225, 280, 0), 199);
+}
+
 }  // namespace
