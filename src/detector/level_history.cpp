@@ -38,8 +38,7 @@ int32_t historyY(int16_t level, float scale) {
 void drawBandCurve(int32_t b, float scale) {
     const bool qam = device.detector.activeBandMode[b] == 1;
     const int32_t pos = qam ? device.map.trackPos : device.detector.ofdmHistoryPos;
-    const bool wrapped =
-        (qam ? device.map.trackWrapped : device.detector.ofdmHistoryWrapped) == 1;
+    const bool wrapped = (qam ? device.map.trackWrapped : device.detector.ofdmHistoryWrapped) == 1;
     int32_t p = pos - 1;
     if (p < 0 || p >= kTrackLogEntries) {
         if (!wrapped) return;

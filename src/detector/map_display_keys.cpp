@@ -17,6 +17,13 @@ constexpr int32_t kStatusPage = 10;
 constexpr int32_t kCommentPage = 14;
 constexpr HandlerResult ResultReportSent = 22;
 
+// The drive's current work order, or nullptr when the index is not in the list.
+LeakRecord* currentWorkOrderRecord() {
+    const int32_t i = device.world.currentWorkOrder;
+    if (i < 0 || i >= device.files.workOrderCount || i >= kMaxWorkOrders) return nullptr;
+    return &device.files.workOrderList[i];
+}
+
 // "Send report" sends the work order the question was asked about. When its record has left
 // the list since, there is nothing to send: the question closes without an upload.
 HandlerResult reportQuestionKeys(KeyCode code) {
@@ -78,13 +85,6 @@ void dropDownKeys(KeyCode code) {
     } else {
         endClosingWorkOrder();  // left "Open": nothing to report
     }
-}
-
-// The drive's current work order, or nullptr when the index is not in the list.
-LeakRecord* currentWorkOrderRecord() {
-    const int32_t i = device.world.currentWorkOrder;
-    if (i < 0 || i >= device.files.workOrderCount || i >= kMaxWorkOrders) return nullptr;
-    return &device.files.workOrderList[i];
 }
 
 void closeLeakKey() {

@@ -235,13 +235,13 @@ TEST_F(DetectionTest, LevelsStayInTheirTypeAndANonNumberIsTheFloor) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double calibration;
-        int16_t qamLevel;   // of a trace peaking at 2^28 (84.3 dB) with a zero tail
+        int16_t qamLevel;  // of a trace peaking at 2^28 (84.3 dB) with a zero tail
         uint8_t qamState;
         int16_t ofdmLevel;  // of a detected pair of power 10^6 (60 dB)
     };
     const Case cases[] = {
-        {1.0e6, 32767, 2, 32767},  {-1.0e6, -90, 1, -32768}, {std::nan(""), -90, 1, -90},
-        {-inf, -90, 1, -90},       {inf, -90, 1, -90},       {32700.0, 32767, 2, 32760},
+        {1.0e6, 32767, 2, 32767}, {-1.0e6, -90, 1, -32768}, {std::nan(""), -90, 1, -90},
+        {-inf, -90, 1, -90},      {inf, -90, 1, -90},       {32700.0, 32767, 2, 32760},
     };
     const std::vector<int32_t> t = cleanTrace();
     const int32_t power[2] = {1000000, 800000};
