@@ -1,10 +1,11 @@
 // The instrument in a real headless browser: the page loads, KeyPower shows the start-up
 // screen and then the mode menu, KeyF2 the Trace menu, and a brightness set before a shut-down
-// with "Yes" is still there after the page is reloaded. Every expected screen is the headless
+// with "Yes" is still there after the page is reloaded; on a phone's viewport the canvas fits,
+// taps work the keys and a recording made there replays headless. Every expected screen is the headless
 // shell's frame for the same keys, compared pixel for pixel.
 //   node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE
-import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -158,6 +159,69 @@ try {
   await openInstrument(page, url);
   await click(page, "KeyPower");
   await expectScreen(page, frames.dim, "after a reload the brightness is kept");
+
+  // A phone's viewport with a touch screen, on a fresh store: the canvas is shown at the
+  // window's fitting scale, taps press the keys where they are shown, and a recording made
+  // here replays in the headless shell to the same screen.
+  const context = await browser.createBrowserContext();
+  const phone = await context.newPage();
+  await phone.setViewport({ width: 480, height: 700, hasTouch: true });
+  await openInstrument(phone, url);
+  const shown = await (await phone.$("#face")).boundingBox();
+  const scale = 0.7;  // the largest in hundredths at which 615 x 1000 fits 480 x 700
+  if (Math.abs(shown.width - 615 * scale) > 0.01 || Math.abs(shown.height - 1000 * scale) > 0.01) {
+    fail(`the canvas is shown ${shown.width} x ${shown.height}, not at scale ${scale}`);
+  }
+  passed += 1;
+  console.log(`ok: the canvas fits the viewport at scale ${scale}`);
+  // The record button lies below the face: the page is scrolled back before each tap.
+  const tap = async (key) => {
+    await phone.evaluate(() => window.scrollTo(0, 0));
+    const box = await (await phone.$("#face")).boundingBox();
+    const [x, y] = KEYS[key];
+    await phone.touchscreen.tap(box.x + x * scale, box.y + y * scale);
+  };
+  await phone.click("#record");
+  await phone.waitForFunction(
+    () => document.getElementById("record").textContent === "Stop recording", { timeout: 15000 });
+  await tap("KeyPower");
+  await expectScreen(phone, frames.startup, "a tap on KeyPower shows the start-up screen", 15000,
+    frames.menu);
+  await expectScreen(phone, frames.menu, "then the mode menu");
+  await tap("KeyF2");
+  await expectScreen(phone, frames.trace, "a tap on KeyF2 shows the Trace menu");
+  await phone.click("#record");
+  // A new recording starts with the instrument off: with it on, the button waits.
+  const button = await phone.evaluate(() => {
+    const b = document.getElementById("record");
+    return `${b.textContent}, ${b.disabled ? "disabled" : "enabled"}`;
+  });
+  if (button !== "Start recording, disabled") fail(`after the recording: ${button}`);
+  const recording = await phone.evaluate(async () => {
+    const link = document.querySelector("#recordings a.recording");
+    return link ? { name: link.download, text: await (await fetch(link.href)).text() } : null;
+  });
+  if (recording === null) fail("no recording to download");
+  const keys = recording.text.split("\n").filter((l) => l.startsWith("key "));
+  if (keys.join(",") !== "key KeyPower,key KeyF2") fail(`recorded keys: ${keys.join(",")}`);
+  const clock = /clock (\S+),/.exec(recording.text.split("\n")[0])?.[1];
+  if (!clock) fail(`no clock in the recording's header: ${recording.text.split("\n")[0]}`);
+  const replayStore = join(scratch, "replay");
+  cpSync(filestore, replayStore, { recursive: true });
+  const recordingFile = join(scratch, recording.name);
+  writeFileSync(recordingFile, recording.text);
+  const replay = spawnSync(headless, ["--dir", replayStore, "--clock", clock, "--link-address",
+    "127.0.0.1", "--link-port", "0", "--script", recordingFile, "-e", "shot replayed.ppm"],
+  { encoding: "utf8" });
+  if (replay.status !== 0 || replay.stderr !== "") {
+    fail(`the replay: status ${replay.status}, ${replay.stderr}`);
+  }
+  const replayed = readFileSync(join(replayStore, "replayed.ppm")).subarray(15);
+  const difference = firstDifference(await screenPixels(phone), replayed);
+  if (difference !== null) fail(`the replay ends on another screen: ${difference}`);
+  passed += 1;
+  console.log("ok: the page's recording replays headless to the same screen, with nothing to say");
+  await context.close();
 } catch (error) {
   console.error(`FAILED: ${error.message}`);
   status = 1;

@@ -4,17 +4,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/key_table.h"
 #include "host/platform.h"
 #include "host/web/web_shell.h"
+#include "host/window/window_scale.h"
 #include "runtime/key_codes.h"
+
+// Where the page's recording is written, outside the persistent store.
+constexpr const char* kRecordingPath = "/tmp/lumetra-recording.txt";
 
 // The key names the page loads the key pictures by, from the one key table: "" past the last.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraKeyName(int code) {
     return code >= 0 && code < kKeyCount ? keyName(static_cast<KeyCode>(code)) : "";
 }
 
+namespace {
+
+WebShell shell;
+
+}  // namespace
+
+// The page's record button. The recording is kept outside the store, for the page to offer
+// as a download.
+extern "C" EMSCRIPTEN_KEEPALIVE int lumetraStartRecording() {
+    return shell.startRecording(kRecordingPath) ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int lumetraStopRecording() {
+    return shell.stopRecording() ? 1 : 0;
+}
+
+// The canvas's scale for a viewport: the window's rule, the largest scale up to 1 that fits.
+extern "C" EMSCRIPTEN_KEEPALIVE double lumetraFittingScale(int width, int height) {
+    return fittingScale(kClientWidth, kClientHeight, 0, 0, width, height);
+}
+
 int main() {
-    static WebShell shell;
     // The browser's file system starts with a mask that leaves new files unreadable.
     umask(022);
     if (chdir("/store") != 0) return 1;

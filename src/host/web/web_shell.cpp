@@ -9,6 +9,7 @@
 #include "display/display_state.h"
 #include "host/utc_clock.h"
 #include "host/key_table.h"
+#include "host/window/window_scale.h"
 #include "runtime/device_state.h"
 #include "runtime/events.h"
 #include "storage/file_io.h"
@@ -30,6 +31,8 @@ EM_JS(void, pageDrawKey, (const char* name, int pressed, int x, int y),
       { Module.lumetraDrawKey(UTF8ToString(name), pressed, x, y); });
 EM_JS(void, pageSetHandCursor, (int on), { Module.lumetraSetHandCursor(on); });
 EM_JS(void, pageFlushStore, (), { Module.lumetraFlushStore(); });
+EM_JS(void, pageShowRecording, (int recording, int canStart),
+      { Module.lumetraShowRecording(recording, canStart); });
 
 }  // namespace
 
@@ -55,7 +58,7 @@ void WebShell::stopTimer(int32_t n) {
     armTimeout();
 }
 
-UtcTime WebShell::utcNow() { return utcFromSeconds(static_cast<int64_t>(std::time(nullptr))); }
+UtcTime WebShell::utcNow() { return clock_.at(timers_.now()); }
 
 void WebShell::open() {
     pageDrawFace();
@@ -64,6 +67,36 @@ void WebShell::open() {
     emscripten_set_mousedown_callback(kCanvas, this, true, onMouseDown);
     emscripten_set_mouseup_callback(kCanvas, this, true, onMouseUp);
     emscripten_set_mousemove_callback(kCanvas, this, true, onMouseMove);
+    emscripten_set_touchstart_callback(kCanvas, this, true, onTouchStart);
+    emscripten_set_touchend_callback(kCanvas, this, true, onTouchEnd);
+    afterEvent();
+}
+
+bool WebShell::startRecording(const std::string& path) {
+    if (device.deviceOn != 0 || recording_.isOpen()) return false;
+    catchUp();
+    // A recording starts with the instrument as the page starts it: the record as at the
+    // start, no timer running, the screen black.
+    for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
+    resetDeviceState();
+    device.deviceOn = 0;
+    presentFrame();
+    const int64_t clock = clock_.secondsAt(timers_.now());
+    clock_.fix(clock, timers_.now());
+    std::string error;
+    const bool started = beginRecording(recording_, path, clock, timers_.now(), error);
+    armTimeout();
+    afterEvent();
+    return started;
+}
+
+bool WebShell::stopRecording() {
+    if (!recording_.isOpen()) return false;
+    catchUp();
+    std::string error;
+    const bool closed = recording_.close(timers_.now(), error);
+    afterEvent();
+    return closed;
 }
 
 int64_t WebShell::elapsedMs() const {
@@ -101,36 +134,84 @@ void WebShell::drawKey(int key, bool pressed) {
 }
 
 void WebShell::afterEvent() {
+    pageShowRecording(recording_.isOpen() ? 1 : 0, device.deviceOn == 0 ? 1 : 0);
     const uint32_t writes = wholeFileWrites();
     if (writes == flushedWrites_) return;
     flushedWrites_ = writes;
     pageFlushStore();
 }
 
-EM_BOOL WebShell::onMouseDown(int, const EmscriptenMouseEvent* e, void* self) {
-    auto* shell = static_cast<WebShell*>(self);
-    if (e->button != 0) return EM_FALSE;
-    const int key = keyAtPoint(e->targetX, e->targetY);
-    if (key < 0) return EM_FALSE;
-    shell->drawKey(key, true);
+FacePoint WebShell::facePoint(long targetX, long targetY) {
+    double width = kClientWidth, height = kClientHeight;
+    emscripten_get_element_css_size(kCanvas, &width, &height);
+    const double scale = width > 0 ? width / kClientWidth : 1;
+    return {faceCoordinate(static_cast<int32_t>(targetX), scale),
+            faceCoordinate(static_cast<int32_t>(targetY), scale)};
+}
+
+void WebShell::press(FacePoint p) {
+    const int key = keyAtPoint(p.x, p.y);
+    if (key < 0) return;
+    drawKey(key, true);
     // Timers that fell due before the click run first, so time order holds.
-    shell->catchUp();
+    catchUp();
+    std::string error;
+    if (recording_.isOpen()) recording_.key(timers_.now(), static_cast<KeyCode>(key), error);
     hostKey(static_cast<KeyCode>(key));
-    shell->afterEvent();
+    afterEvent();
+}
+
+void WebShell::release(FacePoint p) {
+    const int key = keyAtPoint(p.x, p.y);
+    if (key >= 0) drawKey(key, false);
+}
+
+EM_BOOL WebShell::onMouseDown(int, const EmscriptenMouseEvent* e, void* self) {
+    if (e->button != 0) return EM_FALSE;
+    const FacePoint p = facePoint(e->targetX, e->targetY);
+    if (keyAtPoint(p.x, p.y) < 0) return EM_FALSE;
+    static_cast<WebShell*>(self)->press(p);
     return EM_TRUE;
 }
 
 EM_BOOL WebShell::onMouseUp(int, const EmscriptenMouseEvent* e, void* self) {
-    auto* shell = static_cast<WebShell*>(self);
     if (e->button != 0) return EM_FALSE;
-    const int key = keyAtPoint(e->targetX, e->targetY);
-    if (key < 0) return EM_FALSE;
-    shell->drawKey(key, false);
+    const FacePoint p = facePoint(e->targetX, e->targetY);
+    if (keyAtPoint(p.x, p.y) < 0) return EM_FALSE;
+    static_cast<WebShell*>(self)->release(p);
     return EM_TRUE;
 }
 
 EM_BOOL WebShell::onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
-    const bool overKey = keyAtPoint(e->targetX, e->targetY) >= 0;
-    pageSetHandCursor(overKey ? 1 : 0);
+    const FacePoint p = facePoint(e->targetX, e->targetY);
+    pageSetHandCursor(keyAtPoint(p.x, p.y) >= 0 ? 1 : 0);
     return EM_FALSE;
+}
+
+// A tap on a touch screen is a click: the touch that begins presses, the one that ends lets
+// go. Taken here, a tap on a key makes no mouse click of its own afterwards.
+EM_BOOL WebShell::onTouchStart(int, const EmscriptenTouchEvent* e, void* self) {
+    bool taken = false;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const FacePoint p = facePoint(t.targetX, t.targetY);
+        if (keyAtPoint(p.x, p.y) < 0) continue;
+        static_cast<WebShell*>(self)->press(p);
+        taken = true;
+    }
+    return taken ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebShell::onTouchEnd(int, const EmscriptenTouchEvent* e, void* self) {
+    bool taken = false;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const FacePoint p = facePoint(t.targetX, t.targetY);
+        if (keyAtPoint(p.x, p.y) < 0) continue;
+        static_cast<WebShell*>(self)->release(p);
+        taken = true;
+    }
+    return taken ? EM_TRUE : EM_FALSE;
 }

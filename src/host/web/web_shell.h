@@ -5,7 +5,11 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <string>
 
+#include "host/key_table.h"
+#include "host/recording.h"
+#include "host/session_clock.h"
 #include "host/timer_scheduler.h"
 #include "host/platform.h"
 
@@ -18,14 +22,28 @@ class WebShell final : public Platform {
     void stopTimer(int32_t n) override;
     UtcTime utcNow() override;
 
-    // Draws the face, the released keys and the current frame; registers the mouse handlers.
+    // Draws the face, the released keys and the current frame; registers the mouse and
+    // touch handlers.
     void open();
+
+    // Starts recording the session into `path` (outside the store), the instrument starting
+    // afresh as the page starts it; only while it is off. False when it cannot.
+    bool startRecording(const std::string& path);
+    // Ends the recording; false when none was made or it could not be written whole.
+    bool stopRecording();
 
   private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL onTouchStart(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL onTouchEnd(int type, const EmscriptenTouchEvent* e, void* self);
     static void onTimeout(void* self);
+
+    // The face point under a point of the canvas as the page shows it, scaled to fit.
+    static FacePoint facePoint(long targetX, long targetY);
+    void press(FacePoint p);
+    void release(FacePoint p);
 
     // Shell time in milliseconds since the shell started, from the browser's clock.
     int64_t elapsedMs() const;
@@ -37,6 +55,8 @@ class WebShell final : public Platform {
     void afterEvent();
 
     TimerScheduler timers_;
+    SessionClock clock_;
+    RecordingWriter recording_;
     double startMs_;
     long timeoutId_ = 0;
     uint32_t flushedWrites_ = 0;

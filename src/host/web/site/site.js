@@ -5,6 +5,7 @@
 const STORE = "/store";          // persistent (the browser's IndexedDB)
 const FACTORY = "/factory";      // the packed default store
 const SEEDED = STORE + "/.lumetra-seeded";
+const RECORDING = "/tmp/lumetra-recording.txt";  // written by the instrument, outside the store
 const TRACE_FOLDERS = ["Leakage detector", "Spectrum scanner", "Work orders"];
 
 const canvas = document.getElementById("face");
@@ -112,6 +113,36 @@ function refreshTraces() {
   }
 }
 
+// The canvas keeps its 615 x 1000 pixels and is shown at the window's scale for the viewport:
+// 1, or the largest scale below that fits. Clicks and taps map back in the instrument.
+function fitCanvas() {
+  const scale = Module._lumetraFittingScale(window.innerWidth, window.innerHeight);
+  canvas.style.width = `${canvas.width * scale}px`;
+  canvas.style.height = `${canvas.height * scale}px`;
+  document.querySelector("main").style.width = canvas.style.width;
+}
+
+function timeStamp() {
+  const t = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  return `${t.getFullYear()}-${two(t.getMonth() + 1)}-${two(t.getDate())}-` +
+    `${two(t.getHours())}-${two(t.getMinutes())}-${two(t.getSeconds())}`;
+}
+
+// A finished recording: a link to download it, followed at once.
+function offerRecording() {
+  const name = `lumetra-recording-${timeStamp()}.txt`;
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([FS.readFile(RECORDING)], { type: "text/plain" }));
+  link.download = name;
+  link.textContent = `Download ${name}`;
+  link.className = "recording";
+  const line = document.createElement("p");
+  line.appendChild(link);
+  document.getElementById("recordings").appendChild(line);
+  link.click();
+}
+
 function drawPlainFace() {
   context.fillStyle = "#1c1e21";
   context.fillRect(0, 0, canvas.width, canvas.height);
@@ -148,6 +179,8 @@ var Module = {
     const images = await Promise.all(names.map(loadImage));
     names.forEach((name, i) => { faceImages[name] = images[i]; });
     refreshTraces();
+    fitCanvas();
+    window.addEventListener("resize", fitCanvas);
     document.getElementById("status").textContent =
       "Click the pictured keys; the red power key switches the instrument on.";
     Module.callMain([]);
@@ -171,7 +204,21 @@ var Module = {
   },
   lumetraSetHandCursor: (on) => { canvas.style.cursor = on ? "pointer" : "default"; },
   lumetraFlushStore: () => flushStore(),
+  lumetraShowRecording: (recording, canStart) => {
+    const button = document.getElementById("record");
+    button.textContent = recording ? "Stop recording" : "Start recording";
+    button.disabled = !recording && !canStart;
+    button.title = recording || canStart ? "" : "A recording starts with the instrument off";
+  },
 };
+
+document.getElementById("record").addEventListener("click", () => {
+  if (document.getElementById("record").textContent === "Stop recording") {
+    if (Module._lumetraStopRecording()) offerRecording();
+  } else {
+    Module._lumetraStartRecording();
+  }
+});
 
 document.getElementById("reset").addEventListener("click", () => {
   if (!window.confirm("Replace every file of the instrument (settings, lists and saved traces) " +
