@@ -689,8 +689,8 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
         startWindow(lumetra, recorded, {"--record", recording.string(), "--clock", kClockText}))
         << lumetraErrors();
     // Power-on and the start-up screen; the Leakage detector with the server connection
-    // accepted, measuring for a few seconds; two keys on its screens; the shut-down question
-    // and "Yes". F12 saves the screen at each step.
+    // accepted, measuring for a few seconds; a stall; two keys on its screens; the shut-down
+    // question and "Yes". F12 saves the screen at each step.
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     ASSERT_TRUE(clickKey(KeyPower));
     pause(300);
@@ -698,8 +698,13 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
     pause(1500);
     ASSERT_TRUE(clickKey(KeyOk));
     ASSERT_TRUE(clickKey(KeyF1));
-    pause(5500);
+    pause(7000);  // connected and measuring: a drive step every second
     ASSERT_TRUE(pressKey("F12"));
+    // A window stalled for a while (a machine suspended, say) fires every tick it missed
+    // while it records, as the replay will.
+    kill(lumetra.pid(), SIGSTOP);
+    pause(2600);
+    kill(lumetra.pid(), SIGCONT);
     ASSERT_TRUE(clickKey(KeyF3));
     ASSERT_TRUE(clickKey(KeyUp));
     pause(1300);
@@ -957,6 +962,105 @@ TEST_F(WindowTest, OnALaptopDisplayTheWindowShrinksToFitAndEveryKeyWorks) {
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
     EXPECT_EQ(recordedKeys(recording), expected) << "the keys the clicks pressed";
+}
+
+// A recording started from the menu starts with the instrument as the program starts it, so
+// what the instrument did before (a drive in the detector, a shut-down) changes nothing in it.
+TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
+    const fs::path store = storeCopy("menu", true);
+    const fs::path replayed = storeCopy("replayed", true);
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const auto menuItem = [&](MenuItem item) {
+        const FacePoint at = {300, 300};
+        return mouse(at.x, at.y, "click", "3") &&
+               click(at.x + 40, at.y + static_cast<int>(item) * kMenuItemStep + kMenuItemHeight / 2);
+    };
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store, {"--clock", kClockText})) << lumetraErrors();
+    ASSERT_TRUE(clickKey(KeyPower));
+    pause(1500);
+    ASSERT_TRUE(clickKey(KeyOk));
+    ASSERT_TRUE(clickKey(KeyF1));
+    pause(3500);
+    // While the instrument is on the item does nothing.
+    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    ASSERT_TRUE(clickKey(KeyPower));
+    ASSERT_TRUE(clickKey(KeyF1));
+    pause(300);
+    EXPECT_EQ(lumetraErrors().find("recording into"), std::string::npos) << lumetraErrors();
+
+    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    ASSERT_TRUE(awaitErrors("lumetra: recording into recordings/recording-", kReact))
+        << lumetraErrors();
+    ASSERT_TRUE(clickKey(KeyPower));
+    pause(1500);
+    ASSERT_TRUE(clickKey(KeyOk));
+    ASSERT_TRUE(clickKey(KeyF1));
+    pause(7000);  // measuring: the drive's random draws show in the levels
+    ASSERT_TRUE(pressKey("F12"));
+    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    ASSERT_TRUE(awaitErrors("lumetra: recording saved to ", kReact)) << lumetraErrors();
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+
+    const std::string errors = lumetraErrors();
+    const std::string said = "lumetra: recording saved to ";
+    const size_t at = errors.find(said) + said.size();
+    const fs::path recording = store / errors.substr(at, errors.find('\n', at) - at);
+    const std::vector<std::string> shots = savedScreenshots(errors);
+    ASSERT_EQ(shots.size(), 1u) << errors;
+    std::ifstream in(recording);
+    std::string header;
+    std::getline(in, header);
+    const size_t clockAt = header.find("clock ");
+    ASSERT_NE(clockAt, std::string::npos) << header;
+    const std::string clock = header.substr(clockAt + 6, 20);
+    EXPECT_EQ(recordedKeys(recording), (std::vector<std::string>{"KeyPower", "KeyOk", "KeyF1"}));
+
+    const auto [status, replayErrors] =
+        runHeadless({"--dir", replayed.string(), "--clock", clock, "--script", recording.string()});
+    EXPECT_EQ(status, 0) << replayErrors;
+    EXPECT_EQ(replayErrors, "") << "the store as it was when the recording started";
+    const std::optional<Image> seen = readPng(store / shots[0]);
+    const std::optional<Image> replay = readPng(replayed / shots[0]);
+    ASSERT_TRUE(seen && replay);
+    EXPECT_TRUE(samePixels(*seen, *replay));
+}
+
+TEST_F(WindowTest, BadRecordingAndScaleOptionsAreRefusedBeforeAnyWindow) {
+    const fs::path store = storeCopy("store", true);
+    std::ofstream(dir / "empty.txt") << "";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--scale", "0.4"}, "lumetra: bad --scale '0.4' (want 0.5 to 4)"},
+        {{"--scale=five"}, "lumetra: bad --scale 'five' (want 0.5 to 4)"},
+        {{"--clock", "2026-02-30T00:00:00Z"},
+         "lumetra: bad --clock '2026-02-30T00:00:00Z' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC "
+         "date from 1970)"},
+        {{"--replay", (dir / "empty.txt").string(), "--speed", "0"},
+         "lumetra: bad --speed '0' (want 0.1 to 100)"},
+        {{"--speed", "2"}, "lumetra: --speed goes with --replay"},
+        {{"--record", "a.txt", "--replay", (dir / "empty.txt").string()},
+         "lumetra: --record and --replay cannot go together"},
+        {{"--replay", (dir / "missing.txt").string()},
+         "lumetra: cannot read recording '" + (dir / "missing.txt").string() +
+             "': No such file or directory"},
+        {{"--record", (dir / "no-such-folder" / "a.txt").string()},
+         "lumetra: cannot write recording '" + (dir / "no-such-folder" / "a.txt").string() +
+             "': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir", store.string()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Process lumetra;
+        ASSERT_TRUE(lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
+        EXPECT_EQ(lumetra.wait(kReact), 2) << c.message;
+        const std::string errors = lumetraErrors();
+        EXPECT_EQ(errors.substr(0, errors.find('\n')), c.message);
+    }
 }
 
 }  // namespace

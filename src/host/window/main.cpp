@@ -187,6 +187,16 @@ int main(int argc, char** argv) {
     }
     // A recording's screenshots land in screenshots/, which a copy of a store may lack.
     if (options.replay) mkdir("screenshots", 0777);
+    if (!options.recordPath.empty()) {
+        // Said before any window opens; the window writes it afresh when it opens.
+        std::FILE* file = std::fopen(options.recordPath.c_str(), "a");
+        if (file == nullptr) {
+            std::fprintf(stderr, "lumetra: cannot write recording '%s': %s\n",
+                         options.recordPath.c_str(), std::strerror(errno));
+            return kExitFault;
+        }
+        std::fclose(file);
+    }
 
     WindowShell shell(std::move(options));
     std::string error;
