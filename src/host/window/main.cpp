@@ -1,9 +1,7 @@
 // lumetra: the instrument in a desktop window.
-//   lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--scale S] [--record FILE]
-//           [--replay FILE [--speed N]] [--link-address IPV4] [--link-port PORT] [--timing]
+//   lumetra [OPTION]...   (--help lists the options)
 // Exit status 0 when the window was closed, 2 for a bad option or a faulty recording, 3 when
 // no window can be opened (no display), so that a caller can fall back to the headless shell.
-#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,40 +13,29 @@
 #include <string>
 #include <utility>
 
-#include "host/link_options.h"
+#include "host/option_parser.h"
 #include "host/platform.h"
 #include "host/recording.h"
-#include "host/utc_clock.h"
+#include "host/shell_options.h"
 #include "host/window/replay_script.h"
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
-#include "link/link_protocol.h"
 #include "link/link_socket.h"
 
 namespace {
 
 constexpr int kExitFault = 2;
 constexpr int kExitNoDisplay = 3;
+constexpr const char* kProgram = "lumetra";
 
-constexpr const char* kUsage =
-    "usage: lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--scale S] [--record FILE]\n"
-    "               [--replay FILE [--speed N]] [--link-address IPV4] [--link-port PORT]\n"
-    "               [--timing]\n"
-    "  --dir DIR     the working directory: the instrument's file store (default: the current\n"
-    "                one)\n"
-    "  --clock T     the UTC time the instrument's clock starts at (default: the computer's)\n"
-    "  --scale S     the window's scale, 0.5 to 4 (default: 1, or smaller to fit the display)\n"
-    "  --record FILE record the session into FILE, a script lumetra-headless replays\n"
-    "  --replay FILE play a recording in the window, at N times real speed (--speed, 0.1 to\n"
-    "                100, default 1)\n"
-    "  --link-address IPV4, --link-port PORT\n"
-    "                where the PC link listens from power-on (default: port 23130 on every\n"
-    "                local address; port 0 takes any free one)\n"
-    "  --timing      report on standard error when the face and each key's screen were shown\n"
+constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
-    "opens its menu: About Lumetra (F1), screenshots (F12 saves the screen into screenshots/)\n"
-    "and recordings. Enter, Escape or the close box end the program; nothing is saved on\n"
-    "close.\n";
+    "opens its menu: About Lumetra (F1), Save screenshot (F12: the screen, into\n"
+    "screenshots/), Save window screenshot, and Start recording... (while the instrument is\n"
+    "off; into recordings/) or Stop recording. Enter, Escape or the close box end the\n"
+    "program; nothing is saved on close.\n"
+    "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
+    "in the environment it is always the window's own, drawn over the face.\n";
 
 // Reads a replay speed: a decimal number from 0.1 to 100.
 bool parseSpeed(const std::string& text, double& speed) {
@@ -70,9 +57,80 @@ std::string startedFrom(const std::string& path) {
     return absolute;
 }
 
-int optionFault(const std::string& what) {
-    std::fprintf(stderr, "lumetra: %s\n%s", what.c_str(), kUsage);
-    return kExitFault;
+// The window's own options beside the shared ones.
+void addWindowOptions(OptionParser& parser, WindowOptions& options,
+                      std::optional<double>& speed) {
+    parser.add("scale", 0, "S",
+               "the window's scale, 0.5 to 4: whole numbers repeat pixels, others smooth "
+               "(default: 1, or the largest below 1 that fits the display)",
+               [&options](const std::string& value, std::string& error) {
+                   double scale = 1;
+                   if (!parseScale(value, scale)) {
+                       error = "bad --scale '" + value + "' (want 0.5 to 4)";
+                       return false;
+                   }
+                   options.scale = scale;
+                   return true;
+               });
+    parser.add("record", 0, "FILE",
+               "record the session from the start into FILE (relative to the folder the "
+               "program was started in), a script that lumetra-headless replays",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--record' needs a file";
+                       return false;
+                   }
+                   options.recordPath = startedFrom(value);
+                   return true;
+               });
+    parser.add("replay", 0, "FILE",
+               "play the recording FILE in the window, each key shown as it is pressed; the "
+               "keys are the replay's until it ends",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--replay' needs a file";
+                       return false;
+                   }
+                   options.replayPath = value;
+                   return true;
+               });
+    parser.add("speed", 0, "N", "replay at N times real speed, 0.1 to 100 (default 1)",
+               [&speed](const std::string& value, std::string& error) {
+                   double n = 1;
+                   if (!parseSpeed(value, n)) {
+                       error = "bad --speed '" + value + "' (want 0.1 to 100)";
+                       return false;
+                   }
+                   speed = n;
+                   return true;
+               });
+}
+
+// Reads and checks the recording to replay; after --dir applies, says how this store and
+// clock differ from where it was recorded. False after a faulty recording, said.
+bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
+    ReplayScript script;
+    std::string error;
+    if (!loadReplayScript(options.replayPath, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return false;
+    }
+    options.replay = std::move(script);
+    const std::string file = startedFrom(options.replayPath);
+    if (!enterWorkingDirectory(shell, kProgram)) return false;
+    if (options.replay->hasHeader) {
+        const RecordingHeader& header = options.replay->header;
+        const int64_t clock =
+            shell.clockStart.value_or(header.clockSeconds >= 0 ? header.clockSeconds : 0);
+        const std::string here = workingStoreSum(".", file, error);
+        for (const std::string& line : replayDifferences(header, here, error, clock)) {
+            std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
+                         options.replayPath.c_str(), line.c_str());
+        }
+    }
+    // A recording's screenshots land in screenshots/, which a copy of a store may lack.
+    mkdir("screenshots", 0777);
+    return true;
 }
 
 }  // namespace
@@ -86,127 +144,55 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-    std::string dir;
-    bool timing = false;
+    ShellOptions shell;
     WindowOptions options;
     std::optional<double> speed;
-    uint32_t linkAddress = INADDR_ANY;
-    uint16_t linkPort = kLinkPort;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--timing") {
-            timing = true;
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        const size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        } else if (name == "--dir" || name == "--link-address" || name == "--link-port" ||
-                   name == "--clock" || name == "--scale" || name == "--record" ||
-                   name == "--replay" || name == "--speed") {
-            if (i + 1 >= argc) return optionFault("option '" + name + "' needs a value");
-            value = argv[++i];
-        }
-        if (name == "--dir") {
-            dir = value;
-        } else if (name == "--clock") {
-            int64_t seconds = 0;
-            if (!parseUtcTimestamp(value.c_str(), seconds)) {
-                return optionFault("bad --clock '" + value +
-                                   "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
-            }
-            options.clockStart = seconds;
-        } else if (name == "--scale") {
-            double scale = 1;
-            if (!parseScale(value, scale)) {
-                return optionFault("bad --scale '" + value + "' (want 0.5 to 4)");
-            }
-            options.scale = scale;
-        } else if (name == "--record") {
-            if (value.empty()) return optionFault("option '--record' needs a file");
-            options.recordPath = value;
-        } else if (name == "--replay") {
-            if (value.empty()) return optionFault("option '--replay' needs a file");
-            options.replayPath = value;
-        } else if (name == "--speed") {
-            double n = 1;
-            if (!parseSpeed(value, n)) return optionFault("bad --speed '" + value + "' (want 0.1 to 100)");
-            speed = n;
-        } else if (name == "--link-address") {
-            if (!parseLinkAddress(value, linkAddress)) {
-                return optionFault("bad --link-address '" + value + "' (want an IPv4 address)");
-            }
-        } else if (name == "--link-port") {
-            if (!parseLinkPort(value, linkPort)) {
-                return optionFault("bad --link-port '" + value + "' (want 0..65535)");
-            }
-        } else {
-            return optionFault("unknown option '" + arg + "'");
-        }
-    }
+    OptionParser parser(kProgram, "[OPTION]...", "Shows the instrument in a desktop window.");
+    addShellOptions(parser, shell);
+    addWindowOptions(parser, options, speed);
+    parser.add("timing", 0, "",
+               "report on standard error when the face and each key's screen were shown",
+               [&options](const std::string&, std::string&) {
+                   options.reportTiming = true;
+                   return true;
+               });
+    parser.addNotes(kNotes);
+    if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (!options.recordPath.empty() && !options.replayPath.empty()) {
-        return optionFault("--record and --replay cannot go together");
+        return parser.fault("--record and --replay cannot go together");
     }
-    if (speed && options.replayPath.empty()) return optionFault("--speed goes with --replay");
-    options.reportTiming = timing;
+    if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
-    options.recordPath = startedFrom(options.recordPath);
+    options.clockStart = shell.clockStart;
     if (!options.replayPath.empty()) {
-        // The whole recording is checked before the window opens, as the headless shell
-        // would check it line by line.
-        ReplayScript script;
-        std::string error;
-        if (!loadReplayScript(options.replayPath, script, error)) {
-            std::fprintf(stderr, "lumetra: %s\n", error.c_str());
-            return kExitFault;
-        }
-        options.replay = std::move(script);
-    }
-    const std::string replayFile = startedFrom(options.replayPath);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
-        std::fprintf(stderr, "lumetra: cannot enter '%s': %s\n", dir.c_str(), std::strerror(errno));
+        if (!prepareReplay(options, shell)) return kExitFault;
+    } else if (!enterWorkingDirectory(shell, kProgram)) {
         return kExitFault;
     }
-    if (options.replay && options.replay->hasHeader) {
-        const RecordingHeader& header = options.replay->header;
-        const int64_t clock =
-            options.clockStart.value_or(header.clockSeconds >= 0 ? header.clockSeconds : 0);
-        std::string error;
-        const std::string here = workingStoreSum(".", replayFile, error);
-        for (const std::string& line : replayDifferences(header, here, error, clock)) {
-            std::fprintf(stderr, "lumetra: %s: %s; replaying anyway\n",
-                         options.replayPath.c_str(), line.c_str());
-        }
-    }
-    // A recording's screenshots land in screenshots/, which a copy of a store may lack.
-    if (options.replay) mkdir("screenshots", 0777);
-    if (!options.recordPath.empty()) {
-        // Said before any window opens; the window writes it afresh when it opens.
-        std::FILE* file = std::fopen(options.recordPath.c_str(), "a");
+    // A recording that cannot be written is said before any window opens; one made here and
+    // then left unused (no window) is taken away again.
+    const std::string recording = options.recordPath;
+    const bool recordingIsNew = !recording.empty() && access(recording.c_str(), F_OK) != 0;
+    if (!recording.empty()) {
+        std::FILE* file = std::fopen(recording.c_str(), "a");
         if (file == nullptr) {
-            std::fprintf(stderr, "lumetra: cannot write recording '%s': %s\n",
-                         options.recordPath.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot write recording '%s': %s\n", kProgram,
+                         recording.c_str(), std::strerror(errno));
             return kExitFault;
         }
         std::fclose(file);
     }
 
-    WindowShell shell(std::move(options));
+    WindowShell window(std::move(options));
     std::string error;
-    if (!shell.open(error)) {
-        std::fprintf(stderr, "lumetra: cannot open a window: %s\n", error.c_str());
+    if (!window.open(error)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", kProgram, error.c_str());
+        if (recordingIsNew) unlink(recording.c_str());
         return kExitNoDisplay;
     }
-    chooseLinkAddress(linkAddress, linkPort);
-    setPlatform(&shell);
-    shell.run();
+    placeLink(shell.link, kProgram);
+    setPlatform(&window);
+    window.run();
     setPlatform(nullptr);
     stopLink();
     return 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -52,6 +54,13 @@ double monotonicMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// LUMETRA_ABOUT_BOX=own: the window's own About box even where the system offers its
+// message box, so that both can be seen (and tested) on one machine.
+bool wantsOwnAboutBox() {
+    const char* choice = std::getenv("LUMETRA_ABOUT_BOX");
+    return choice != nullptr && std::strcmp(choice, "own") == 0;
+}
+
 double msSince(std::chrono::steady_clock::time_point then) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - then)
         .count();
@@ -60,7 +69,9 @@ double msSince(std::chrono::steady_clock::time_point then) {
 }  // namespace
 
 WindowShell::WindowShell(WindowOptions options)
-    : options_(std::move(options)), startedAt_(std::chrono::steady_clock::now()) {
+    : options_(std::move(options)),
+      startedAt_(std::chrono::steady_clock::now()),
+      ownAboutBoxOnly_(wantsOwnAboutBox()) {
     // A session that is recorded or replayed, or given a clock, keeps its clock on shell
     // time: the replay's shell time is not the computer's.
     std::optional<int64_t> start = options_.clockStart;
@@ -485,12 +496,12 @@ void WindowShell::showAboutBox() {
                                     &ok,
                                     nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+    if (!ownAboutBoxOnly_ && SDL_ShowMessageBox(&box, &pressed) == 0) {
         repaint();
         return;
     }
-    // No message box here (an X server without its core fonts, say): the window shows its own,
-    // over the face, until OK, Enter or Escape.
+    // No message box here (an X server without its core fonts, say), or the own one asked
+    // for: the window shows its own, over the face, until OK, Enter or Escape.
     aboutBoxOpen_ = true;
     menu_.open = false;
     dirty_ = true;
