@@ -1141,4 +1141,49 @@ TEST_F(WindowTest, BadRecordingAndScaleOptionsAreRefusedBeforeAnyWindow) {
     }
 }
 
+// What a PC does is no part of a recording: the recording says where one was served.
+TEST_F(WindowTest, RecordingSaysWhereAPcWasServed) {
+    const fs::path recording = dir / "served.txt";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("served", true), {}, {"--record", recording.string()}))
+        << lumetraErrors();
+    ASSERT_TRUE(clickKey(KeyPower));
+    uint16_t linkPort = 0;
+    for (const Clock::time_point until = Clock::now() + kReact;
+         linkPort == 0 && Clock::now() < until;) {
+        linkPort = listeningPort(lumetra.pid());
+        if (linkPort == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(linkPort, 0) << "the window does not listen for a PC";
+    // A PC says hello, takes its time, and says goodbye.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(linkPort);
+    timeval limit{kReact.count() / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    const uint8_t hello[4] = {160, 0, 0, 0};
+    const uint8_t goodbye[4] = {161, 0, 0, 0};
+    uint8_t reply[4] = {};
+    EXPECT_EQ(send(fd, hello, sizeof hello, MSG_NOSIGNAL), 4);
+    EXPECT_EQ(recv(fd, reply, sizeof reply, MSG_WAITALL), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(send(fd, goodbye, sizeof goodbye, MSG_NOSIGNAL), 4);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    std::ifstream in(recording);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "# a PC is served from here on; what it does is not recorded, so a "
+                         "replay may go another way"),
+              1)
+        << "the recording says once where the PC was served";
+    EXPECT_EQ(recordedKeys(recording), std::vector<std::string>{"KeyPower"});
+}
+
 }  // namespace

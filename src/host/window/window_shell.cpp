@@ -215,9 +215,11 @@ void WindowShell::run() {
     repaint();
     while (running_) {
         fireDueTimers();
+        noteServedPc();
         releaseReplayKey(false);
         if (!running_) break;
         waitForInput(wallMsUntilNextEvent());
+        noteServedPc();
         SDL_Event event;
         while (running_ && SDL_PollEvent(&event)) handle(event);
         if (dirty_) render();
@@ -591,6 +593,22 @@ void WindowShell::stopRecording() {
 void WindowShell::recordKey(KeyCode key) {
     std::string error;
     if (recording_.isOpen() && !recording_.key(timers_.now(), key, error)) {
+        std::fprintf(stderr, "lumetra: %s; the recording stops here\n", error.c_str());
+    }
+}
+
+// What a PC does over the link is not recorded; the recording says where it was served.
+void WindowShell::noteServedPc() {
+    if (device.linkState == 0) {
+        pcNoted_ = false;
+        return;
+    }
+    if (pcNoted_ || !recording_.isOpen()) return;
+    pcNoted_ = true;
+    std::string error;
+    if (!recording_.comment("a PC is served from here on; what it does is not recorded, so a "
+                            "replay may go another way",
+                            error)) {
         std::fprintf(stderr, "lumetra: %s; the recording stops here\n", error.c_str());
     }
 }

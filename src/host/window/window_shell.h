@@ -91,6 +91,7 @@ private:
     void startRecordingFromMenu();
     void stopRecording();
     void recordKey(KeyCode key);
+    void noteServedPc();
     void restartInstrument();
     bool setScale(double scale, std::string& error);
     void fitToDisplay();
@@ -116,6 +117,7 @@ private:
     TimerScheduler timers_;
     SessionClock clock_;
     RecordingWriter recording_;
+    bool pcNoted_ = false;  // the recording says a PC is being served
     // The replay: the next step to take, the key shown held and when its picture comes up.
     bool replaying_ = false;
     size_t replayNext_ = 0;
