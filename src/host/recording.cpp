@@ -77,8 +77,7 @@ std::vector<std::string> replayDifferences(const RecordingHeader& recorded,
     return lines;
 }
 
-std::string workingStoreSum(const std::string& dir, const std::string& script,
-                            std::string& error) {
+std::string workingStoreSum(const std::string& dir, const std::string& script, std::string& error) {
     std::vector<std::string> skip;
     if (!script.empty()) {
         const std::string inside = pathInside(dir, script);
@@ -101,8 +100,8 @@ RecordingWriter::~RecordingWriter() {
     abandon();
 }
 
-bool RecordingWriter::open(const std::string& path, const RecordingHeader& header,
-                           int64_t originMs, std::string& error) {
+bool RecordingWriter::open(const std::string& path, const RecordingHeader& header, int64_t originMs,
+                           std::string& error) {
     abandon();
     file_ = std::fopen(path.c_str(), "w");
     if (file_ == nullptr) {

@@ -36,8 +36,7 @@ std::vector<std::string> replayDifferences(const RecordingHeader& recorded,
 
 // The checksum of working directory `dir` as a header names it, passing over `script` when it
 // lies inside (a recording kept in the store it replays on); empty with `error` on failure.
-std::string workingStoreSum(const std::string& dir, const std::string& script,
-                            std::string& error);
+std::string workingStoreSum(const std::string& dir, const std::string& script, std::string& error);
 
 class RecordingWriter;
 

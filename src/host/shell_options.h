@@ -12,7 +12,7 @@
 class OptionParser;
 
 struct ShellOptions {
-    std::string dir;  // empty: the directory the shell was started in
+    std::string dir;                    // empty: the directory the shell was started in
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
 };

@@ -104,12 +104,18 @@ TEST(RecordingHeader, ReplaySaysEachWayItDoesNotStartWhereTheRecordingDid) {
          "fedcba9876543210, recorded 0123456789abcdef)"},
         {"an unreadable store", recorded, "", kClock,
          "cannot check this store against the recorded one: no access"},
-        {"no recorded store", {kProgramVersion, kClock, "unknown"}, "0123456789abcdef", kClock,
+        {"no recorded store",
+         {kProgramVersion, kClock, "unknown"},
+         "0123456789abcdef",
+         kClock,
          "the recording names no store checksum, so this store cannot be checked"},
         {"another clock", recorded, "0123456789abcdef", kClock + 1,
          "the clock stands at 2026-03-02T08:05:10Z, the recording started at "
          "2026-03-02T08:05:09Z (give --clock 2026-03-02T08:05:09Z)"},
-        {"another version", {"0.9", kClock, "0123456789abcdef"}, "0123456789abcdef", kClock,
+        {"another version",
+         {"0.9", kClock, "0123456789abcdef"},
+         "0123456789abcdef",
+         kClock,
          std::string("recorded by version 0.9, replayed by version ") + kProgramVersion},
     };
     for (const Case& c : cases) {
@@ -161,12 +167,18 @@ TEST_F(RecordingFilesTest, ChecksumFollowsEveryFileNameAndFolderOfTheStore) {
         void (*apply)(const fs::path&);
     };
     const Change changes[] = {
-        {"one byte", [](const fs::path& s) { std::ofstream(s / "serv" / "settings") << "Settings bytes"; }},
-        {"a longer file", [](const fs::path& s) { std::ofstream(s / "serv" / "settings") << "settings bytes!"; }},
-        {"a renamed file", [](const fs::path& s) { fs::rename(s / "map/N5/tile.map", s / "map/N5/tile2.map"); }},
-        {"an empty folder", [](const fs::path& s) { fs::create_directories(s / "trace" / "Work orders"); }},
-        {"a removed folder", [](const fs::path& s) { fs::remove(s / "trace" / "Leakage detector"); }},
-        {"a file moved down", [](const fs::path& s) { fs::rename(s / "map/N5/tile.map", s / "map/tile.map"); }},
+        {"one byte",
+         [](const fs::path& s) { std::ofstream(s / "serv" / "settings") << "Settings bytes"; }},
+        {"a longer file",
+         [](const fs::path& s) { std::ofstream(s / "serv" / "settings") << "settings bytes!"; }},
+        {"a renamed file",
+         [](const fs::path& s) { fs::rename(s / "map/N5/tile.map", s / "map/N5/tile2.map"); }},
+        {"an empty folder",
+         [](const fs::path& s) { fs::create_directories(s / "trace" / "Work orders"); }},
+        {"a removed folder",
+         [](const fs::path& s) { fs::remove(s / "trace" / "Leakage detector"); }},
+        {"a file moved down",
+         [](const fs::path& s) { fs::rename(s / "map/N5/tile.map", s / "map/tile.map"); }},
         {"a link", [](const fs::path& s) { fs::create_symlink("settings", s / "serv" / "alias"); }},
     };
     int n = 0;
@@ -210,7 +222,8 @@ TEST_F(RecordingFilesTest, AScriptInsideTheStoreIsFoundByItsPlaceThere) {
     EXPECT_EQ(pathInside(store.string(), (dir / "outside.txt").string()), "");
     EXPECT_EQ(pathInside(store.string(), (store / "missing.txt").string()), "");
     std::string error;
-    const std::string withScript = workingStoreSum(store.string(), (store / "session.txt").string(), error);
+    const std::string withScript =
+        workingStoreSum(store.string(), (store / "session.txt").string(), error);
     fs::remove(store / "session.txt");
     EXPECT_EQ(withScript, workingStoreSum(store.string(), "", error));
 }

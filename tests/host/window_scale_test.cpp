@@ -17,8 +17,8 @@ TEST(WindowScale, ScaleOptionTakesDecimalsFromHalfToFour) {
     double scale = 0;
     ASSERT_TRUE(parseScale("0.75", scale));
     EXPECT_EQ(scale, 0.75);
-    for (const char* bad : {"", "0.49", "4.01", "0", "-1", "abc", "2x", "1e0", "nan", "inf", ".",
-                            "1,5", " 2"}) {
+    for (const char* bad :
+         {"", "0.49", "4.01", "0", "-1", "abc", "2x", "1e0", "nan", "inf", ".", "1,5", " 2"}) {
         EXPECT_FALSE(parseScale(bad, scale)) << bad;
     }
 }
@@ -81,9 +81,8 @@ TEST(WindowScale, WholeFactorsRepeatPixelsAndOthersBlendInIntegerSteps) {
     }
 
     // Halved: each pixel the mean of the 2 x 2 block it covers.
-    const uint32_t four[16] = {0x000000, 0x000000, 0xFF0000, 0xFF0000,
-                               0x000000, 0x000000, 0xFF0000, 0x0000FF,
-                               0xFFFFFF, 0x000000, 0x00FF00, 0x00FF00,
+    const uint32_t four[16] = {0x000000, 0x000000, 0xFF0000, 0xFF0000, 0x000000, 0x000000,
+                               0xFF0000, 0x0000FF, 0xFFFFFF, 0x000000, 0x00FF00, 0x00FF00,
                                0x000000, 0xFFFFFF, 0x00FF00, 0x00FF00};
     uint32_t half[4] = {};
     scalePixels(four, 4, 4, half, 2, 2);

@@ -159,10 +159,10 @@ Image scaledWindow(const Image& face, const Image& frame, double scale) {
         for (int x = 0; x < kClientWidth; ++x) {
             const bool inOpening = x >= kScreenX && x < kScreenX + kScreenWidth && y >= kScreenY &&
                                    y < kScreenY + kScreenHeight;
-            const uint8_t* p = inOpening ? frame.at(x - kScreenX, y - kScreenY)
-                                         : face.at(x, y - kFaceTop);
-            client[static_cast<size_t>(y) * kClientWidth + x] = uint32_t(p[0]) << 16 |
-                                                                uint32_t(p[1]) << 8 | p[2];
+            const uint8_t* p =
+                inOpening ? frame.at(x - kScreenX, y - kScreenY) : face.at(x, y - kFaceTop);
+            client[static_cast<size_t>(y) * kClientWidth + x] =
+                uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         }
     }
     Image scaled;
@@ -408,7 +408,7 @@ protected:
         windowWidth = width;
         windowHeight = height;
         std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir", store.string(),
-                                         "--link-port", "0", "--timing"};
+                                         "--link-port",       "0",     "--timing"};
         argv.insert(argv.end(), options.begin(), options.end());
         if (!lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt",
                            settings)) {
@@ -807,8 +807,8 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
     const std::vector<std::string> saved = savedScreenshots(lumetraErrors());
     ASSERT_EQ(saved.size(), 5u) << lumetraErrors();
     EXPECT_EQ(recordedKeys(recording),
-              (std::vector<std::string>{"KeyPower", "KeyOk", "KeyF1", "KeyF3", "KeyUp",
-                                        "KeyPower", "KeyF1"}));
+              (std::vector<std::string>{"KeyPower", "KeyOk", "KeyF1", "KeyF3", "KeyUp", "KeyPower",
+                                        "KeyF1"}));
 
     // Every replay starts from a copy of the store as it was and the same clock.
     const auto sameAsRecorded = [&](const fs::path& store, const char* how) {
@@ -822,17 +822,16 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
             << how;
         EXPECT_EQ(storeSum(store), storeSum(recorded)) << how << ": every file of the store";
     };
-    const auto [status, errors] =
-        runHeadless({"--dir", replayed.string(), "--clock", kClockText, "--script",
-                     recording.string()});
+    const auto [status, errors] = runHeadless(
+        {"--dir", replayed.string(), "--clock", kClockText, "--script", recording.string()});
     EXPECT_EQ(status, 0) << errors;
     EXPECT_EQ(errors, "") << "the store and clock are the recorded ones";
     sameAsRecorded(replayed, "headless");
     // The measuring screens moved on between the shots: they are not one picture.
     EXPECT_FALSE(samePixels(*readPng(recorded / saved[1]), *readPng(recorded / saved[2])));
 
-    ASSERT_TRUE(startWindow(lumetra, windowReplayed, {},
-                            {"--replay", recording.string(), "--speed", "4"}))
+    ASSERT_TRUE(
+        startWindow(lumetra, windowReplayed, {}, {"--replay", recording.string(), "--speed", "4"}))
         << lumetraErrors();
     EXPECT_TRUE(awaitErrors("the replay of '" + recording.string() + "' has ended", 2 * kReact))
         << lumetraErrors();
@@ -863,8 +862,8 @@ TEST_F(WindowTest, RecordingWithAFaultyLineIsRefusedAsAnyScript) {
                              << ", store 0000000000000000\n"
                              << "wait 1000\nkey KeyPower\nwait 1500\nkey KeyBogus\n"
                              << "shot screenshots/after.png\n";
-    const auto [status, errors] =
-        runHeadless({"--dir", store.string(), "--clock", kClockText, "--script", recording.string()});
+    const auto [status, errors] = runHeadless(
+        {"--dir", store.string(), "--clock", kClockText, "--script", recording.string()});
     EXPECT_EQ(status, 2);
     EXPECT_NE(errors.find(recording.string() + ":5: unknown key 'KeyBogus'\n"), std::string::npos)
         << errors;
@@ -872,12 +871,11 @@ TEST_F(WindowTest, RecordingWithAFaultyLineIsRefusedAsAnyScript) {
 
     // The window checks the whole recording before it opens, and says the same.
     Process lumetra;
-    ASSERT_TRUE(lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--replay",
-                               recording.string()},
-                              display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
+    ASSERT_TRUE(lumetra.start(
+        {LUMETRA_WINDOW_PATH, "--dir", store.string(), "--replay", recording.string()}, display,
+        dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
     EXPECT_EQ(lumetra.wait(kReact), 2);
-    EXPECT_EQ(lumetraErrors(),
-              "lumetra: " + recording.string() + ":5: unknown key 'KeyBogus'\n");
+    EXPECT_EQ(lumetraErrors(), "lumetra: " + recording.string() + ":5: unknown key 'KeyBogus'\n");
     EXPECT_FALSE(tool({"xdotool", "search", "--name", "^Lumetra$"}).value_or("").size() > 0);
 }
 
@@ -900,12 +898,11 @@ TEST_F(WindowTest, ReplayInTheWindowShowsEachKeyHeldAsItIsPressed) {
                              << "wait 2500\nkey KeyPower\nwait 1500\nclick 267 463\nwait 700\n"
                              << "shot screenshots/trace.png\nwait 300\n";
     Process lumetra;
-    ASSERT_TRUE(startWindow(lumetra, store, {}, {"--replay", recording.string(), "--clock", kClockText}))
+    ASSERT_TRUE(
+        startWindow(lumetra, store, {}, {"--replay", recording.string(), "--clock", kClockText}))
         << lumetraErrors();
     EXPECT_TRUE(awaitShot(
-        [&](const Image& s) {
-            return pictureDifferences(s, *powerHeld, 125 - 31, 687 - 31) == 0;
-        },
+        [&](const Image& s) { return pictureDifferences(s, *powerHeld, 125 - 31, 687 - 31) == 0; },
         kReact))
         << "KeyPower shown held";
     EXPECT_TRUE(awaitShot(
@@ -991,8 +988,9 @@ TEST_F(WindowTest, ScaledWindowsPressTheKeysShownAndShowTheFrameScaled) {
         const FacePoint at = {300, 300};
         ASSERT_TRUE(mouse(scaledLength(at.x, c.scale), scaledLength(at.y, c.scale), "click", "3"));
         const int item = static_cast<int>(MenuItem::WindowShot);
-        ASSERT_TRUE(click(scaledLength(at.x + 40, c.scale),
-                          scaledLength(at.y + item * kMenuItemStep + kMenuItemHeight / 2, c.scale)));
+        ASSERT_TRUE(
+            click(scaledLength(at.x + 40, c.scale),
+                  scaledLength(at.y + item * kMenuItemStep + kMenuItemHeight / 2, c.scale)));
         ASSERT_TRUE(awaitErrors("window saved to screenshots/window-", kReact)) << lumetraErrors();
         const std::string errors = lumetraErrors();
         const size_t from = errors.find("screenshots/window-");
@@ -1021,8 +1019,8 @@ TEST_F(WindowTest, OnALaptopDisplayTheWindowShrinksToFitAndEveryKeyWorks) {
     constexpr double kFitting = 0.76;
     const fs::path recording = dir / "keys.txt";
     Process lumetra;
-    ASSERT_TRUE(startWindow(lumetra, storeCopy("laptop", true), {}, {"--record", recording.string()},
-                            467, 760))
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("laptop", true), {},
+                            {"--record", recording.string()}, 467, 760))
         << lumetraErrors();
     EXPECT_NE(lumetraErrors().find("opens at scale 0.76"), std::string::npos) << lumetraErrors();
     std::vector<std::string> expected;
@@ -1051,7 +1049,8 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     const auto menuItem = [&](MenuItem item) {
         const FacePoint at = {300, 300};
         return mouse(at.x, at.y, "click", "3") &&
-               click(at.x + 40, at.y + static_cast<int>(item) * kMenuItemStep + kMenuItemHeight / 2);
+               click(at.x + 40,
+                     at.y + static_cast<int>(item) * kMenuItemStep + kMenuItemHeight / 2);
     };
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, store, {}, {"--clock", kClockText})) << lumetraErrors();
@@ -1134,7 +1133,8 @@ TEST_F(WindowTest, BadRecordingAndScaleOptionsAreRefusedBeforeAnyWindow) {
         std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir", store.string()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         Process lumetra;
-        ASSERT_TRUE(lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
+        ASSERT_TRUE(
+            lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt"));
         EXPECT_EQ(lumetra.wait(kReact), 2) << c.message;
         const std::string errors = lumetraErrors();
         EXPECT_EQ(errors.substr(0, errors.find('\n')), c.message);
@@ -1145,7 +1145,8 @@ TEST_F(WindowTest, BadRecordingAndScaleOptionsAreRefusedBeforeAnyWindow) {
 TEST_F(WindowTest, RecordingSaysWhereAPcWasServed) {
     const fs::path recording = dir / "served.txt";
     Process lumetra;
-    ASSERT_TRUE(startWindow(lumetra, storeCopy("served", true), {}, {"--record", recording.string()}))
+    ASSERT_TRUE(
+        startWindow(lumetra, storeCopy("served", true), {}, {"--record", recording.string()}))
         << lumetraErrors();
     ASSERT_TRUE(clickKey(KeyPower));
     uint16_t linkPort = 0;

@@ -43,7 +43,7 @@ void FaceImages::load(SDL_Renderer* renderer) {
         released_[i] = loadTexture(renderer, name + "0.bmp");
     }
     const char* const menuFiles[kMenuPictureCount] = {
-        "bmp/menu_about.bmp",        "bmp/menu_screenshot.bmp", "bmp/menu_window_shot.bmp",
+        "bmp/menu_about.bmp", "bmp/menu_screenshot.bmp", "bmp/menu_window_shot.bmp",
         "bmp/menu_record_start.bmp", "bmp/menu_record_stop.bmp"};
     for (int i = 0; i < kMenuPictureCount; ++i) menuItems_[i] = loadTexture(renderer, menuFiles[i]);
     aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");

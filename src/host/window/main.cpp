@@ -58,8 +58,7 @@ std::string startedFrom(const std::string& path) {
 }
 
 // The window's own options beside the shared ones.
-void addWindowOptions(OptionParser& parser, WindowOptions& options,
-                      std::optional<double>& speed) {
+void addWindowOptions(OptionParser& parser, WindowOptions& options, std::optional<double>& speed) {
     parser.add("scale", 0, "S",
                "the window's scale, 0.5 to 4: whole numbers repeat pixels, others smooth "
                "(default: 1, or the largest below 1 that fits the display)",

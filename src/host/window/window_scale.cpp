@@ -93,9 +93,9 @@ void scalePixels(const uint32_t* from, int32_t fromWidth, int32_t fromHeight, ui
             const uint32_t w11 = wx * wy;
             uint32_t pixel = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
-                const uint32_t sum =
-                    channel(top[x0], shift) * w00 + channel(top[x1], shift) * w10 +
-                    channel(bottom[x0], shift) * w01 + channel(bottom[x1], shift) * w11;
+                const uint32_t sum = channel(top[x0], shift) * w00 + channel(top[x1], shift) * w10 +
+                                     channel(bottom[x0], shift) * w01 +
+                                     channel(bottom[x1], shift) * w11;
                 pixel |= ((sum + 32768) >> 16) << shift;
             }
             out[x] = pixel;

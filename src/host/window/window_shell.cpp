@@ -202,8 +202,8 @@ void WindowShell::fitToDisplay() {
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    const double fitting = fittingScale(kClientWidth, kClientHeight, left + right, top + bottom,
-                                        usable.w, usable.h);
+    const double fitting =
+        fittingScale(kClientWidth, kClientHeight, left + right, top + bottom, usable.w, usable.h);
     std::string error;
     if (fitting != scale_ && !setScale(fitting, error)) {
         std::fprintf(stderr, "lumetra: cannot scale the window: %s\n", error.c_str());
@@ -300,9 +300,9 @@ int64_t WindowShell::wallMsUntilNextEvent() const {
     std::optional<int64_t> due = timers_.nextDue();
     if (replaying_) {
         const ReplayScript& script = *options_.replay;
-        const int64_t next = replayOrigin_ + (replayNext_ < script.steps.size()
-                                                  ? script.steps[replayNext_].atMs
-                                                  : script.endMs);
+        const int64_t next =
+            replayOrigin_ +
+            (replayNext_ < script.steps.size() ? script.steps[replayNext_].atMs : script.endMs);
         due = due ? std::min(*due, next) : next;
     }
     int64_t wait = due ? pacing_.wallMsUntil(*due) : -1;
