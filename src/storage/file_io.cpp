@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -177,6 +178,24 @@ bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, Coun
     if (static_cast<size_t>(n) > cap) n = static_cast<int32_t>(cap);
     if (in.remaining() < static_cast<size_t>(n) * recordSize) return false;
     file.count = n;
+    return true;
+}
+
+bool readListTail(const char* path, int32_t first, size_t recordSize, ListTail& tail) {
+    constexpr size_t kLimit = 16u << 20;
+    tail = ListTail{};
+    std::vector<uint8_t> bytes;
+    if (!readFileWhole(path, bytes, kLimit)) return true;
+    ByteReader in{bytes.data(), bytes.size(), 0};
+    if (!in.i32(tail.declared) || first < 0 || tail.declared <= first) return true;
+    const uint64_t wanted = static_cast<uint64_t>(tail.declared) * recordSize;
+    if (4 + wanted > kLimit) return false;
+    const size_t whole = in.remaining() / recordSize;
+    const size_t last = std::min(whole, static_cast<size_t>(tail.declared));
+    if (last <= static_cast<size_t>(first)) return true;
+    tail.count = static_cast<int32_t>(last - static_cast<size_t>(first));
+    const uint8_t* from = bytes.data() + 4 + static_cast<size_t>(first) * recordSize;
+    tail.records.assign(from, from + static_cast<size_t>(tail.count) * recordSize);
     return true;
 }
 

@@ -64,6 +64,18 @@ struct CountedFile {
 // wanted, so a damaged file never replaces a list.
 bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file);
 
+// The records of a list file from index `first` on: those a list bounded to `first` records
+// leaves out, kept so that a rewrite of the list writes them back. Only whole records the
+// count covers are taken; a missing file, or one whose count stops before `first`, has none.
+struct ListTail {
+    std::vector<uint8_t> records;
+    int32_t declared = 0;  // the count as the file states it
+    int32_t count = 0;     // records in `records`
+};
+// False only when the file is too large to be read whole, so that the caller refuses the
+// rewrite rather than lose the records it could not read.
+bool readListTail(const char* path, int32_t first, size_t recordSize, ListTail& tail);
+
 // Little-endian writer appending to a byte vector.
 struct ByteWriter {
     std::vector<uint8_t>& out;
