@@ -8,6 +8,7 @@
 #include "link/link_serve.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
+#include "runtime/events.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void pollLink() {
         link.pendingSent = 0;
     }
     serveArrived();
+    // The timer steps that fell due while the PC was served go on now, in their order.
+    if (!link.connected) releaseHeldTimers();
 }
 
 int linkPollFd() {
