@@ -3,6 +3,7 @@
 // so a failed write never leaves a damaged file behind. A symbolic link is written through:
 // the temporary file lies beside the link's target and replaces it, and the link stays. Only
 // a regular file is ever replaced: a folder, pipe or device, named or linked, fails the write.
+// The new file keeps the permission bits of the one it replaces.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ bool writeFileBytes(int fd, const uint8_t* data, size_t size);
 bool finishFileWrite(int fd, const char* tempPath, const char* target);
 void abandonFileWrite(int fd, const char* tempPath);
 // True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
-// digits at the end. One found later is what a write cut short left behind.
+// digits at the end (NAME is the target's name, cut where the whole would be too long). One found later is what a write cut short left behind.
 bool isTemporaryFileName(const char* name);
 // How many whole-file writes were started since the program began; a shell whose files live
 // in a store it must flush (the browser's) watches it.
