@@ -74,7 +74,7 @@ TEST_F(PictureFileTest, TheGeneratedPicturesAreTakenWhole) {
     for (const auto& entry : fs::directory_iterator(pictures)) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names.size(), 5 + 2u * kKeyCount);  // face, icon, menu, About box, keys
+    EXPECT_EQ(names.size(), 4 + 2u * kKeyCount);  // face, icon, menu, About box, keys
     for (const std::string& name : names) {
         Bytes bytes;
         EXPECT_TRUE(readPictureFile((pictures / name).c_str(), bytes)) << name;
