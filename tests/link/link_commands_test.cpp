@@ -207,6 +207,34 @@ TEST_F(LinkCommandsTest, WriteKeepsTheFilesPermissionsAndTakesTheLongestNames) {
     EXPECT_EQ(std::distance(fs::directory_iterator("serv"), fs::directory_iterator{}), 2);
 }
 
+TEST_F(LinkCommandsTest, AWriteEndedByAnotherCommandOrAKeyLeavesNoTemporaryFile) {
+    writeFile("map/old.inf", {1, 2});
+    hostKey(KeyPower);  // on, so that keys count
+    onTimer(4);
+    Peer pc(port);
+    const Bytes block = pattern(100, 9);
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "a key" : "a small-file read");
+        ASSERT_EQ(pc.exchange(pathRequest(LinkWriteFile, "map/old.inf"), 4).size(), 4u);
+        ASSERT_EQ(pc.exchange(request(LinkContinue, block, 0), 4), sumReply(163, block));
+        ASSERT_EQ(std::distance(fs::directory_iterator("map"), fs::directory_iterator{}), 2);
+        if (byKey) {
+            hostKey(KeyDown);  // the state becomes the key's: the write cannot go on
+            EXPECT_TRUE(pc.nothingBeforeHello());
+        } else {
+            ASSERT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "map/old.inf"), 4),
+                      (Bytes{0, 2, 1, 2}));
+        }
+        EXPECT_EQ(device.link.transferOpen, 0);
+        EXPECT_EQ(readFile("map/old.inf"), (Bytes{1, 2}));
+        EXPECT_EQ(std::distance(fs::directory_iterator("map"), fs::directory_iterator{}), 1);
+        // A block now finds no write to go on with.
+        pc.send(request(LinkContinue, block, 1));
+        EXPECT_TRUE(pc.nothingBeforeHello());
+        EXPECT_EQ(readFile("map/old.inf"), (Bytes{1, 2}));
+    }
+}
+
 TEST_F(LinkCommandsTest, SmallFileReadSendsSizeAndBytesUpTo4094) {
     const Bytes content = pattern(4094, 8);
     writeFile("serv/list_servers", content);

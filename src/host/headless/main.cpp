@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
         }
         if (script.fd >= 0) close(script.fd);
     }
+    // A PC's unfinished write is dropped with its temporary file; the old file stays.
+    stopLink();
     setPlatform(nullptr);
     return status;
 }
