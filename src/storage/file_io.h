@@ -26,7 +26,8 @@ bool writeFileBytes(int fd, const uint8_t* data, size_t size);
 bool finishFileWrite(int fd, const char* tempPath, const char* target);
 void abandonFileWrite(int fd, const char* tempPath);
 // True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
-// digits at the end (NAME is the target's name, cut where the whole would be too long). One found later is what a write cut short left behind.
+// digits at the end, NAME the target's name (cut where the whole would be too long). One
+// found later is what a write cut short left behind.
 bool isTemporaryFileName(const char* name);
 // How many whole-file writes were started since the program began; a shell whose files live
 // in a store it must flush (the browser's) watches it.

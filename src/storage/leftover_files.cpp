@@ -42,8 +42,7 @@ void removeLeftoversIn(int folder, int depth, long& budget) {
             unlinkat(folder, name, 0);
         } else if (S_ISDIR(info.st_mode) && depth < kMaxDepth) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
-            const int inner =
-                openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (inner >= 0) removeLeftoversIn(inner, depth + 1, budget);
         }
     }

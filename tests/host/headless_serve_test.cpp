@@ -77,9 +77,9 @@ protected:
 
     // Starts the shell serving for `serveMs` and connects a PC to it.
     void startServing(int serveMs) {
-        std::vector<std::string> args = {LUMETRA_HEADLESS_PATH, "--dir", dir.string(),
-                                         "--link-address", "127.0.0.1", "--link-port", "0",
-                                         "-e", "key KeyPower; serve " + std::to_string(serveMs)};
+        const std::string script = "key KeyPower; serve " + std::to_string(serveMs);
+        std::vector<std::string> args = {LUMETRA_HEADLESS_PATH, "--dir", dir.string()};
+        args.insert(args.end(), {"--link-address", "127.0.0.1", "--link-port", "0", "-e", script});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -143,7 +143,7 @@ protected:
 TEST_F(HeadlessServeTest, APcInTheMiddleOfAWriteHoldsTheServeUntilItLeaves) {
     startServing(300);
     ASSERT_EQ(exchange(request(167, path("map/new.inf"))).size(), 4u);
-    ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);  // not the last block
+    ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);      // not the last block
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the serve's time is up
     EXPECT_TRUE(stillRunning());
     EXPECT_EQ(filesInMap(), 2u);  // the file and the write's temporary file

@@ -84,9 +84,9 @@ TEST_F(PictureFileTest, TheGeneratedPicturesAreTakenWhole) {
 
 TEST_F(PictureFileTest, HeadersADecoderCanTakeAsTheyStand) {
     EXPECT_TRUE(plausible(bitmap(615, 1160, 24, 0, 1848ull * 1160)));
-    EXPECT_TRUE(plausible(bitmap(3, -2, 32, 3, 24)));        // top-down rows, bit fields
-    EXPECT_TRUE(plausible(bitmap(9, 1, 1, 0, 4)));            // one row of 9 bits: 4 bytes
-    EXPECT_TRUE(plausible(bitmap(4096, 4096, 8, 1, 10)));     // run-length coded
+    EXPECT_TRUE(plausible(bitmap(3, -2, 32, 3, 24)));      // top-down rows, bit fields
+    EXPECT_TRUE(plausible(bitmap(9, 1, 1, 0, 4)));         // one row of 9 bits: 4 bytes
+    EXPECT_TRUE(plausible(bitmap(4096, 4096, 8, 1, 10)));  // run-length coded
     EXPECT_TRUE(plausible(bitmap(4096, 4096, 4, 2, 10)));
     Bytes core(26 + 16, 0);  // the old 12-byte header: 2 x 2 at 24 bits, rows of 8 bytes
     core[0] = 'B';

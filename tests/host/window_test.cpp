@@ -11,14 +11,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -543,11 +542,21 @@ TEST_F(WindowTest, PipesAndHugeClaimsInBmpGiveThePlainFaceAtOnce) {
         ASSERT_EQ(mkfifo((store / "bmp" / name).c_str(), 0644), 0) << name;
     }
     std::vector<uint8_t> huge(1024, 0);
-    const uint8_t header[] = {'B', 'M', 0, 4, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                              0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0, 1, 0, 32, 0};
-    std::copy(std::begin(header), std::end(header), huge.begin());
+    const auto put = [&huge](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) huge[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    huge[0] = 'B';
+    huge[1] = 'M';
+    put(2, 1024, 4);    // file size
+    put(10, 54, 4);     // where the pixels begin
+    put(14, 40, 4);     // information header size
+    put(18, 60000, 4);  // width
+    put(22, 60000, 4);  // height
+    put(26, 1, 2);      // planes
+    put(28, 32, 2);     // bits per pixel
     std::ofstream(store / "bmp" / "KeyPower0.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
+        .write(reinterpret_cast<const char*>(huge.data()),
+               static_cast<std::streamsize>(huge.size()));
 
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, store)) << lumetraErrors();

@@ -196,8 +196,7 @@ TEST_F(LinkCommandsTest, WriteKeepsTheFilesPermissionsAndTakesTheLongestNames) {
     Peer pc(port);
     for (const std::string& path : {std::string("serv/list_targets"), longName}) {
         SCOPED_TRACE(path.size());
-        EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, path), 4),
-                  sumReply(167, pathBytes(path)));
+        EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, path), 4), sumReply(167, pathBytes(path)));
         EXPECT_EQ(pc.exchange(request(LinkContinue, data, 1), 4), sumReply(163, data));
         EXPECT_EQ(readFile(path), data);
     }

@@ -123,8 +123,8 @@ TEST_F(FileIoTest, ReplacementKeepsTheOldFilesPermissions) {
     const struct {
         mode_t before;
         mode_t after;
-    } cases[] = {{0664, 0664}, {0600, 0600}, {0755, 0755}, {0444, 0444}, {04755, 0755},
-                 {02775, 0775}};
+    } cases[] = {{0664, 0664}, {0600, 0600},  {0755, 0755},
+                 {0444, 0444}, {04755, 0755}, {02775, 0775}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         writeFile("f", {9});
