@@ -255,14 +255,27 @@ void WindowShell::runReplayUntil(int64_t now) {
 
 void WindowShell::replayStep(const ReplayStep& step) {
     const Command& command = step.command;
-    if (command.kind == CommandKind::Key) {
-        pressReplayKey(command.key);
-    } else if (command.kind == CommandKind::Click) {
-        const int key = keyAtPoint(command.x, command.y);
-        if (key >= 0) pressReplayKey(key);
-    } else if (command.kind == CommandKind::Shot) {
-        std::string error;
-        if (!writeShot(command.path, error)) std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+    // Every kind of command a script holds has its case here, so that a new one cannot be
+    // passed over in the window's replay unnoticed.
+    switch (command.kind) {
+        case CommandKind::Key:
+            pressReplayKey(command.key);
+            break;
+        case CommandKind::Click: {
+            const int key = keyAtPoint(command.x, command.y);
+            if (key >= 0) pressReplayKey(key);
+            break;
+        }
+        case CommandKind::Shot: {
+            std::string error;
+            if (!writeShot(command.path, error)) {
+                std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+            }
+            break;
+        }
+        case CommandKind::Wait:
+        case CommandKind::Serve:
+            break;  // time only: the replay's steps are placed by it
     }
 }
 
