@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,18 @@ void scalePixels(const uint32_t* from, int32_t fromWidth, int32_t fromHeight, ui
         }
         return;
     }
+    // The columns' sources and weights are the same on every row.
+    struct Column {
+        int32_t x0, x1;
+        uint32_t weight;  // of x1, 0..255 of 256
+    };
+    std::vector<Column> columns(static_cast<size_t>(toWidth));
+    for (int32_t x = 0; x < toWidth; ++x) {
+        const int64_t sx = sourceCentre(x, fromWidth, toWidth);
+        const int32_t x0 = static_cast<int32_t>(sx / kOne);
+        columns[static_cast<size_t>(x)] = {x0, std::min(x0 + 1, fromWidth - 1),
+                                           static_cast<uint32_t>((sx % kOne) >> 8)};
+    }
     for (int32_t y = 0; y < toHeight; ++y) {
         const int64_t sy = sourceCentre(y, fromHeight, toHeight);
         const int32_t y0 = static_cast<int32_t>(sy / kOne);
@@ -83,19 +96,16 @@ void scalePixels(const uint32_t* from, int32_t fromWidth, int32_t fromHeight, ui
         const uint32_t* bottom = from + static_cast<size_t>(y1) * fromWidth;
         uint32_t* out = to + static_cast<size_t>(y) * toWidth;
         for (int32_t x = 0; x < toWidth; ++x) {
-            const int64_t sx = sourceCentre(x, fromWidth, toWidth);
-            const int32_t x0 = static_cast<int32_t>(sx / kOne);
-            const int32_t x1 = std::min(x0 + 1, fromWidth - 1);
-            const uint32_t wx = static_cast<uint32_t>((sx % kOne) >> 8);
-            const uint32_t w00 = (256 - wx) * (256 - wy);
-            const uint32_t w10 = wx * (256 - wy);
-            const uint32_t w01 = (256 - wx) * wy;
-            const uint32_t w11 = wx * wy;
+            const Column& c = columns[static_cast<size_t>(x)];
+            const uint32_t w00 = (256 - c.weight) * (256 - wy);
+            const uint32_t w10 = c.weight * (256 - wy);
+            const uint32_t w01 = (256 - c.weight) * wy;
+            const uint32_t w11 = c.weight * wy;
             uint32_t pixel = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
-                const uint32_t sum = channel(top[x0], shift) * w00 + channel(top[x1], shift) * w10 +
-                                     channel(bottom[x0], shift) * w01 +
-                                     channel(bottom[x1], shift) * w11;
+                const uint32_t sum =
+                    channel(top[c.x0], shift) * w00 + channel(top[c.x1], shift) * w10 +
+                    channel(bottom[c.x0], shift) * w01 + channel(bottom[c.x1], shift) * w11;
                 pixel |= ((sum + 32768) >> 16) << shift;
             }
             out[x] = pixel;
