@@ -4,7 +4,11 @@
 
 LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-    pkg-config libsdl2-dev libx11-dev xvfb xdotool imagemagick)
+    pkg-config libsdl2-dev libx11-dev xvfb xdotool imagemagick dpkg-dev file desktop-file-utils)
+
+# What scripts/package needs beyond the build: dpkg-shlibdeps (dpkg-dev) and file find the
+# libraries the package depends on.
+LUMETRA_PACKAGE_PACKAGES=(dpkg-dev file)
 
 # Installs the Debian packages that are missing (those named, or the build's). As root it
 # installs them; otherwise it prints the command to run and stops.

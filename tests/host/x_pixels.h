@@ -20,6 +20,9 @@ public:
     void close();
     // The whole of window `id` as RGB, or nothing when it is not there or not shown.
     std::optional<Image> window(unsigned long id);
+    // The first picture of window `id`'s icon as the window manager is given it
+    // (_NET_WM_ICON), as RGB; nothing when the window has set none.
+    std::optional<Image> icon(unsigned long id);
 
 private:
     void* display_ = nullptr;  // the Xlib Display, kept out of this header for its macros

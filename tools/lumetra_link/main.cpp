@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/program_version.h"
 #include "link/link_protocol.h"
 #include "link_client.h"
 #include "storage/file_io.h"
@@ -33,7 +34,7 @@ constexpr const char* kUsage =
     "  scanner               switch the instrument to the Spectrum scanner's state\n"
     "  measure CHANNEL       measure one channel (0..255) and print its level in dBmV\n"
     "  reflevel 0..3         set the scanner's reference level\n"
-    "defaults: --host 127.0.0.1 --port 23130 --timeout 3000\n";
+    "defaults: --host 127.0.0.1 --port 23130 --timeout 3000; --version prints the version\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -229,6 +230,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            printVersion("lumetra-link");
             return 0;
         }
         if (arg != "--host" && arg != "--port" && arg != "--timeout") break;

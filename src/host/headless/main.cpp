@@ -1,6 +1,6 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
-//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
-//                    [--link-port PORT] (-e SCRIPT | --script FILE)...
+//   lumetra-headless [--dir DIR] [--store STORE] [--clock YYYY-MM-DDTHH:MM:SSZ]
+//                    [--link-address IPV4] [--link-port PORT] (-e SCRIPT | --script FILE)...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -19,6 +19,8 @@
 #include "host/headless/script_runner.h"
 #include "host/link_options.h"
 #include "host/platform.h"
+#include "host/program_version.h"
+#include "host/store_seed.h"
 #include "host/utc_clock.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
@@ -28,8 +30,10 @@ namespace {
 constexpr int kExitFault = 2;
 
 constexpr const char* kUsage =
-    "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
+    "usage: lumetra-headless [--dir DIR] [--store STORE] [--clock YYYY-MM-DDTHH:MM:SSZ] "
     "[--link-address IPV4] [--link-port PORT] (-e SCRIPT | --script FILE)...\n"
+    "  --store STORE  first add to the working directory the files of STORE it lacks\n"
+    "               (files that are there are never replaced)\n"
     "  --link-address, --link-port  where the PC link listens from power-on\n"
     "               (default 0.0.0.0 and 23130; port 0 takes any free port)\n"
     "script commands, one per line or separated by \";\":\n"
@@ -38,10 +42,12 @@ constexpr const char* kUsage =
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
-    "  shot PATH    write the screen to PATH (.png or .ppm)\n";
+    "  shot PATH    write the screen to PATH (.png or .ppm)\n"
+    "--version prints the version.\n";
 
 struct Options {
     std::optional<std::string> dir;
+    std::optional<std::string> store;
     std::optional<int64_t> clockStart;
     uint32_t linkAddress = INADDR_ANY;
     uint16_t linkPort = kLinkPort;
@@ -91,6 +97,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (arg == "--version") {
+            printVersion("lumetra-headless");
+            return 0;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         const size_t equals = arg.find('=');
@@ -98,8 +108,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script" &&
-            name != "--link-address" && name != "--link-port") {
+        if (name != "--dir" && name != "--store" && name != "--clock" && name != "-e" &&
+            name != "--script" && name != "--link-address" && name != "--link-port") {
             return optionFault("unknown option '" + arg + "'");
         }
         if (!value) {
@@ -108,6 +118,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         }
         if (name == "--dir") {
             options.dir = *value;
+        } else if (name == "--store") {
+            if (value->empty()) return optionFault("option '--store' needs a folder");
+            options.store = *value;
         } else if (name == "--clock") {
             int64_t seconds = 0;
             if (!parseUtcTimestamp(value->c_str(), seconds)) {
@@ -145,6 +158,10 @@ int main(int argc, char** argv) {
     Options options;
     if (const std::optional<int> status = parseOptions(argc, argv, options)) return *status;
 
+    if (options.store &&
+        !seedAndReport("lumetra-headless", *options.store, options.dir.value_or("."))) {
+        return kExitFault;
+    }
     if (options.dir && chdir(options.dir->c_str()) != 0) {
         std::fprintf(stderr, "lumetra-headless: cannot enter '%s': %s\n", options.dir->c_str(),
                      std::strerror(errno));
