@@ -1,10 +1,11 @@
-#include "x_pixels.h"
+#include "x_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -25,23 +26,23 @@ uint8_t channel(unsigned long value, unsigned long mask) {
 
 }  // namespace
 
-XPixels::~XPixels() {
+XDisplay::~XDisplay() {
     close();
 }
 
-bool XPixels::open(const std::string& display) {
+bool XDisplay::open(const std::string& display) {
     close();
     XSetErrorHandler(ignoreError);
     display_ = XOpenDisplay(display.c_str());
     return display_ != nullptr;
 }
 
-void XPixels::close() {
+void XDisplay::close() {
     if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
     display_ = nullptr;
 }
 
-std::optional<Image> XPixels::window(unsigned long id) {
+std::optional<Image> XDisplay::window(unsigned long id) {
     Display* server = static_cast<Display*>(display_);
     XWindowAttributes attributes{};
     if (server == nullptr || id == 0 || XGetWindowAttributes(server, id, &attributes) == 0 ||
@@ -68,7 +69,60 @@ std::optional<Image> XPixels::window(unsigned long id) {
     return image;
 }
 
-std::optional<Image> XPixels::icon(unsigned long id) {
+std::vector<unsigned long> XDisplay::dialogsOf(unsigned long owner) {
+    Display* server = static_cast<Display*>(display_);
+    std::vector<unsigned long> dialogs;
+    if (server == nullptr) return dialogs;
+    // Without a window manager the dialog is a child of the root; with one it may sit inside
+    // a frame, so the whole tree is walked.
+    std::function<void(Window)> walk = [&](Window parent) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(server, parent, &root, &up, &children, &count) == 0) return;
+        for (unsigned int i = 0; i < count; ++i) {
+            Window transientFor = 0;
+            XWindowAttributes attributes{};
+            if (XGetTransientForHint(server, children[i], &transientFor) != 0 &&
+                transientFor == owner && XGetWindowAttributes(server, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                dialogs.push_back(children[i]);
+            }
+            walk(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+    };
+    walk(DefaultRootWindow(server));
+    return dialogs;
+}
+
+std::string XDisplay::title(unsigned long id) {
+    Display* server = static_cast<Display*>(display_);
+    if (server == nullptr) return "";
+    const Atom utf8Name = XInternAtom(server, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(server, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    if (XGetWindowProperty(server, id, utf8Name, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &bytes) == Success &&
+        bytes != nullptr && type == utf8 && format == 8) {
+        const std::string name(reinterpret_cast<const char*>(bytes), count);
+        XFree(bytes);
+        return name;
+    }
+    if (bytes != nullptr) XFree(bytes);
+    char* name = nullptr;
+    std::string plain;
+    if (XFetchName(server, id, &name) != 0 && name != nullptr) {
+        plain = name;
+        XFree(name);
+    }
+    return plain;
+}
+
+std::optional<Image> XDisplay::icon(unsigned long id) {
     Display* server = static_cast<Display*>(display_);
     if (server == nullptr || id == 0) return std::nullopt;
     const Atom name = XInternAtom(server, "_NET_WM_ICON", False);
