@@ -1,4 +1,7 @@
-// The program's own version, as the About box shows it and recordings note it.
+// The version every command reports for --version: the project's own version.
 #pragma once
 
-inline constexpr const char* kProgramVersion = "1.0";
+extern const char* const kProgramVersion;
+
+// Writes "PROGRAM VERSION" and a newline to standard output.
+void printVersion(const char* program);

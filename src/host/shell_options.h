@@ -1,6 +1,6 @@
-// The options both desktop shells take: the working directory, the instrument's clock and
-// where the PC link listens.
-// Options every shell shares are declared here once, so each shell gets them alike.
+// The options both desktop shells take: the working directory, the default store to fill it
+// from, the instrument's clock and where the PC link listens. Options every shell shares are
+// declared here once, so each shell gets them alike.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,16 @@
 class OptionParser;
 
 struct ShellOptions {
-    std::string dir;                    // empty: the directory the shell was started in
+    std::string dir;                    // empty: the shell's default (see addShellOptions)
+    std::string store;                  // empty: no seeding
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
 };
 
-// Declares --dir, --clock and the link's options, which fill `options`.
-void addShellOptions(OptionParser& parser, ShellOptions& options);
-// Enters options.dir, the instrument's file store; false after one line on standard error
+// Declares --dir, --store, --clock and the link's options, which fill `options`. `dirDefault`
+// says in the help what the working directory is without --dir.
+void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault);
+// Seeds options.dir (empty: the current directory) from options.store when one is named, then
+// enters options.dir, the instrument's file store; false after a line on standard error
 // saying why it cannot.
 bool enterWorkingDirectory(const ShellOptions& options, const std::string& program);

@@ -36,6 +36,7 @@
 
 #include "free_port.h"
 #include "host/key_table.h"
+#include "host/program_version.h"
 #include "host/store_checksum.h"
 #include "host/window/face_menu.h"
 #include "host/window/window_scale.h"
@@ -618,6 +619,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     EXPECT_EQ(faceDifferences(seen, *face), 0) << "the face is drawn at (0, -160)";
     EXPECT_EQ(openingDifferences(seen, black), 0) << "the screen is black while off";
 
+    // The window's icon is the application icon the desktop's menu shows.
+    const std::optional<Image> icon = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/icon.bmp");
+    ASSERT_TRUE(icon) << "the generated icon";
+    const std::optional<Image> shown = x11.icon(windowId());
+    ASSERT_TRUE(shown) << "the window has no icon";
+    EXPECT_EQ(shown->width, icon->width);
+    EXPECT_EQ(shown->height, icon->height);
+    EXPECT_TRUE(shown->rgb == icon->rgb) << "the window's icon is not bmp/icon.bmp";
+
     // KeyOk held while off: its held picture shows and nothing else happens.
     const std::optional<Image> okHeld =
         readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyOk.bmp");
@@ -934,8 +944,8 @@ TEST_F(WindowTest, ReplayInTheWindowShowsEachKeyHeldAsItIsPressed) {
     // A recording written by hand for this very store, so the replay has nothing to say.
     const fs::path store = storeCopy("store", true);
     const fs::path recording = dir / "by-hand.txt";
-    std::ofstream(recording) << "# lumetra recording: version 1.0, clock " << kClockText
-                             << ", store " << checksumText(storeSum(store)) << "\n"
+    std::ofstream(recording) << "# lumetra recording: version " << kProgramVersion << ", clock "
+                             << kClockText << ", store " << checksumText(storeSum(store)) << "\n"
                              << "wait 2500\nkey KeyPower\nwait 1500\nclick 267 463\nwait 700\n"
                              << "shot screenshots/trace.png\nwait 300\n";
     Process lumetra;

@@ -35,9 +35,9 @@ constexpr const char* kScriptCommands =
     "  wait MS      let MS milliseconds of virtual time pass\n"
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
     "  shot PATH    write the screen to PATH (.png or .ppm)\n"
-    "A script whose first line is a recording's header (\"# lumetra recording: ...\", written\n"
-    "by lumetra --record) is first checked against this store and clock: each difference is\n"
-    "one line on standard error, and the replay goes on.\n"
+    "A script whose first line is a recording's header (\"# lumetra recording: ...\", as the\n"
+    "window writes it) is first checked against this store and clock: each difference is one\n"
+    "line on standard error, and the replay goes on.\n"
     "Exit status: 0 when every script ran, 2 for a bad option (nothing runs) or at the first\n"
     "faulty script line.\n";
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     Options options;
     OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
                         "Runs the instrument without a window, from scripts.");
-    addShellOptions(parser, options.shell);
+    addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
     parser.addNotes(kScriptCommands);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;

@@ -17,9 +17,11 @@
 #include "host/platform.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
+#include "host/store_seed.h"
 #include "host/window/replay_script.h"
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
+#include "host/working_directory.h"
 #include "link/link_socket.h"
 
 namespace {
@@ -36,6 +38,38 @@ constexpr const char* kNotes =
     "program; nothing is saved on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Without --dir the instrument lives in the user's data folder, filled from the store
+// installed with the program unless --store names another, so starting it from the
+// desktop's menu just works. False after a line on standard error when there is no folder.
+bool chooseUserFolder(ShellOptions& options) {
+    options.dir = defaultWorkingDirectory();
+    if (options.dir.empty()) {
+        std::fprintf(stderr, "%s: no home folder to keep the files in; name one with --dir\n",
+                     kProgram);
+        return false;
+    }
+    if (options.store.empty()) {
+        const std::string installed = installedStore();
+        if (isFolder(installed)) {
+            options.store = installed;
+        } else {
+            std::fprintf(stderr, "%s: no installed file store in %s; %s keeps what it holds\n",
+                         kProgram, installed.c_str(), options.dir.c_str());
+        }
+    }
+    if (options.store.empty() && !makeWorkingDirectory(options.dir)) {
+        std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 // Reads a replay speed: a decimal number from 0.1 to 100.
 bool parseSpeed(const std::string& text, double& speed) {
@@ -147,7 +181,9 @@ int main(int argc, char** argv) {
     WindowOptions options;
     std::optional<double> speed;
     OptionParser parser(kProgram, "[OPTION]...", "Shows the instrument in a desktop window.");
-    addShellOptions(parser, shell);
+    addShellOptions(parser, shell,
+                    "${XDG_DATA_HOME:-~/.local/share}/lumetra, seeded from the installed "
+                    "default store");
     addWindowOptions(parser, options, speed);
     parser.add("timing", 0, "",
                "report on standard error when the face and each key's screen were shown",
@@ -163,6 +199,7 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
     if (!options.replayPath.empty()) {
         if (!prepareReplay(options, shell)) return kExitFault;
     } else if (!enterWorkingDirectory(shell, kProgram)) {
