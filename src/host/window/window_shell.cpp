@@ -627,14 +627,17 @@ void WindowShell::noteServedPc() {
 }
 
 // The instrument as the program starts it: the record as at program start, no timer running,
-// the screen black. The PC link will listen where it listened.
+// the screen black. The PC link goes on listening where it listened (a PC being served is let
+// go); until the next power-on nothing polls it, as at program start.
 void WindowShell::restartInstrument() {
     const bool chosen = device.link.addressChosen != 0;
+    const bool listening = device.link.listening != 0;
     const uint32_t address = device.link.listenAddress;
     const uint16_t port = linkPort() != 0 ? linkPort() : device.link.listenPort;
     for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
     resetDeviceState();
     if (chosen) chooseLinkAddress(address, port);
+    if (listening) startListener();
     device.deviceOn = 0;
     present(device.display.framebuffer);
 }
