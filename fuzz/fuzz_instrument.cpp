@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "display/framebuffer.h"
-#include "host/platform.h"
 #include "runtime/device_state.h"
+#include "runtime/platform.h"
 
 namespace {
 

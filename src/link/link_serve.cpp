@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "display/present_frame.h"
 #include "link/link_request.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/platform.h"
 #include "scanner/channel_measurement.h"
 
 namespace {

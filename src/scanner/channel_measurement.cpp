@@ -6,7 +6,7 @@
 #include "detector/calibration.h"
 #include "runtime/device_state.h"
 #include "scanner/scanner_levels.h"
-#include "workorders/simulation.h"
+#include "world/simulation.h"
 
 void enterScannerState() {
     device.OperationMode = 2;

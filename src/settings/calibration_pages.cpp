@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"

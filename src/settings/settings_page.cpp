@@ -6,8 +6,8 @@
 #include "display/framebuffer.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/settings_list_screen.h"
 #include "runtime/device_state.h"
+#include "settings/settings_list_screen.h"
 
 void leaveSettingsPage() {
     device.menuCursor = device.settingsPage;

@@ -11,16 +11,9 @@
 #include <string>
 
 #include "storage/file_io.h"
+#include "storage/trace_folders.h"
 
 namespace {
-
-// The folders the instrument writes its files to.
-constexpr const char* kWrittenFolders[] = {
-    "serv/",
-    "trace/Leakage detector/",
-    "trace/Spectrum scanner/",
-    "trace/Work orders/",
-};
 
 void removeLeftoversIn(const char* folder) {
     DIR* dir = opendir(folder);
@@ -37,5 +30,7 @@ void removeLeftoversIn(const char* folder) {
 }  // namespace
 
 void removeLeftoverTemporaryFiles() {
-    for (const char* folder : kWrittenFolders) removeLeftoversIn(folder);
+    // The folders the instrument writes its files to.
+    removeLeftoversIn("serv/");
+    for (uint8_t f = 1; f <= kTraceFolderCount; ++f) removeLeftoversIn(traceFolderPath(f));
 }

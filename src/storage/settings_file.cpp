@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "runtime/device_state.h"
+#include "runtime/settings_block.h"
 #include "storage/file_io.h"
-#include "storage/settings_block.h"
 
 int32_t readSettings() {
     std::vector<uint8_t> bytes;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/entry_screens.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "workorders/channel_match.h"
+#include "workorders/connecting_notice.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "logo.h"
 #include "output_file.h"
 #include "profile_list.h"
+#include "runtime/settings_block.h"
 #include "server_list.h"
 #include "settings_source.h"
-#include "storage/settings_block.h"
 
 namespace {
 

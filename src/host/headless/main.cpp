@@ -18,10 +18,10 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_options.h"
-#include "host/platform.h"
 #include "host/utc_clock.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/platform.h"
 #include "host/web/web_shell.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 // The key names the page loads the key pictures by, from the one key table: "" past the last.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraKeyName(int code) {

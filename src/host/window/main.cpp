@@ -11,10 +11,10 @@
 #include <string>
 
 #include "host/link_options.h"
-#include "host/platform.h"
 #include "host/window/window_shell.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+// Event processing, result handling and the timer routine.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/key_codes.h"
+
+// Routes the pending keys in arrival order until one returns a result: that result, 64 when
+// keys were routed and all returned 0, 0 for an empty ring.
+HandlerResult drainKeys();
+// Processes one internal event, then the pending keys.
+HandlerResult processEvent(KeyCode code);
+// The host's reaction to a handler result: timers, or power-off.
+void applyResult(HandlerResult result);
+
+// A click on key `code`, as a shell delivers it: power-on while off, otherwise the
+// key-press sequence.
+void hostKey(KeyCode code);
+// Expiry of host timer n (1, 2, 4, 5, 6 or 7).
+void onTimer(int32_t n);
