@@ -7,6 +7,7 @@
 #include "detector/server_events.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/list_files.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
@@ -22,7 +23,7 @@ void completeDownload() {
     takeDownload();
     saveTargetList();
     drawLevelScreen();
-    device.ModeScreen = 3;
+    device.ModeScreen = ScreenMeasuring;
 }
 
 }  // namespace

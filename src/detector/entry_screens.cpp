@@ -5,6 +5,7 @@
 #include "display/widgets.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "workorders/connecting_notice.h"
 
 namespace {
@@ -36,7 +37,7 @@ void drawGpsWait() {
 HandlerResult serverQuestionKeys(KeyCode code) {
     if (code == KeyF1) {
         drawGpsWait();
-        device.ModeScreen = 1;
+        device.ModeScreen = ScreenGpsWait;
         return ResultStartDetector;
     }
     if (code == KeyF4) {
@@ -50,7 +51,7 @@ HandlerResult serverQuestionKeys(KeyCode code) {
 HandlerResult gpsWaitKeys(KeyCode code) {
     if (device.gpsFix != 0) {
         drawConnectingNotice();
-        device.ModeScreen = 2;
+        device.ModeScreen = ScreenConnecting;
         return ResultStartConnect;
     }
     if (code == KeyF4 || code == KeyExit) return leaveMode();

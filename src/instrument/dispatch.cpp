@@ -1,4 +1,5 @@
-// Which handler serves which screen.
+// Which handler serves which screen: the routing table, the shut-down question and the
+// group switch before it.
 #include "instrument/dispatch.h"
 
 #include "detector/connection_keys.h"
@@ -10,6 +11,7 @@
 #include "menus/brightness_page.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/scanner_keys.h"
 #include "scanner/scanner_start.h"
 #include "settings/calibration_pages.h"
@@ -29,96 +31,82 @@ namespace {
 
 using Handler = HandlerResult (*)(KeyCode);
 
-Handler workOrderHandler() {
-    switch (device.ModeScreen) {
-        case 0:
-            return workOrderQuestionKeys;
-        case 2:
-            return workOrderConnectionKeys;
-        case 3:
-            return workOrderScreenKeys;
-        default:
-            return nullptr;
-    }
+constexpr uint8_t kAny = 0xFF;
+
+// The scanner's measurement screen shows the graph view (scanView 0) or the list view (1).
+HandlerResult scannerViewKeys(KeyCode code) {
+    return device.scanner.scanView == 0 ? graphViewKeys(code) : listViewKeys(code);
 }
 
-// Handler of the Operation group's current screen; nullptr where no screen is served.
-Handler operationHandler() {
-    switch (device.OperationMode) {
-        case 0:
-            return modeMenuKeys;
-        case 1:
-            if (device.ModeScreen == 0) return serverQuestionKeys;
-            if (device.ModeScreen == 1) return gpsWaitKeys;
-            if (device.ModeScreen == 2) return connectionKeys;
-            if (device.ModeScreen == 3) return measurementKeys;
-            return nullptr;
-        case 2:
-            if (device.ModeScreen == 0) return scannerStartKeys;
-            if (device.ModeScreen == 3) {
-                return device.scanner.scanView == 0 ? graphViewKeys : listViewKeys;
-            }
-            return nullptr;
-        case 3:
-            return workOrderHandler();
-        default:
-            return nullptr;
-    }
-}
+// One row of the routing table: the ScreenGroup; the OperationMode, or in the Settings group
+// the settingsPage; the ModeScreen, or on a settings page with sub-pages the sub-page.
+struct Route {
+    uint8_t group;
+    uint8_t modeOrPage;
+    uint8_t screenOrSubPage;
+    Handler handler;
+};
 
-Handler traceHandler() {
-    switch (device.ModeScreen) {
-        case 0:
-            return traceMenuKeys;
-        case 1:
-            return traceListKeys;
-        case 2:
-            return traceViewKeys;
-        default:
-            return nullptr;
-    }
-}
+// The first matching row applies; a combination that no row names reaches no handler.
+constexpr Route kRoutes[] = {
+    {GroupOperation, ModeMenu, kAny, modeMenuKeys},
+    {GroupOperation, ModeDetector, ScreenStart, serverQuestionKeys},
+    {GroupOperation, ModeDetector, ScreenGpsWait, gpsWaitKeys},
+    {GroupOperation, ModeDetector, ScreenConnecting, connectionKeys},
+    {GroupOperation, ModeDetector, ScreenMeasuring, measurementKeys},
+    {GroupOperation, ModeScanner, ScreenStart, scannerStartKeys},
+    {GroupOperation, ModeScanner, ScreenMeasuring, scannerViewKeys},
+    {GroupOperation, ModeWorkOrders, ScreenStart, workOrderQuestionKeys},
+    {GroupOperation, ModeWorkOrders, ScreenConnecting, workOrderConnectionKeys},
+    {GroupOperation, ModeWorkOrders, ScreenMeasuring, workOrderScreenKeys},
+    {GroupTrace, kAny, TraceMenuScreen, traceMenuKeys},
+    {GroupTrace, kAny, TraceListScreen, traceListKeys},
+    {GroupTrace, kAny, TraceViewScreen, traceViewKeys},
+    {GroupSettings, PageSettingsList, kAny, settingsListKeys},
+    {GroupSettings, PageGeneral, 0, generalKeys},
+    {GroupSettings, PageGeneral, 1, soundKeys},
+    {GroupSettings, PageGeneral, 2, aboutKeys},
+    {GroupSettings, PageConnections, 0, connectionsKeys},
+    {GroupSettings, PageConnections, 1, profileKeys},
+    {GroupSettings, PageConnections, 2, serverKeys},
+    {GroupSettings, PageDetector, kAny, detectorSettingsKeys},
+    {GroupSettings, PageMeasurement, kAny, measurementSettingsKeys},
+    {GroupSettings, PageCalibration, 0, calibrationKeys},
+    {GroupSettings, PageCalibration, 1, autoCalibrationKeys},
+    {GroupSettings, PageCalibration, 2, manualCalibrationKeys},
+    {GroupSettings, PageInfo, kAny, infoKeys},
+    {GroupBrightness, kAny, kAny, brightnessKeys},
+};
 
-Handler settingsHandler() {
-    static constexpr Handler kGeneral[] = {generalKeys, soundKeys, aboutKeys};
-    static constexpr Handler kConnections[] = {connectionsKeys, profileKeys, serverKeys};
-    static constexpr Handler kCalibration[] = {calibrationKeys, autoCalibrationKeys,
-                                               manualCalibrationKeys};
+// The settings page's sub-page, for the pages that have them.
+uint8_t settingsSubPage() {
     switch (device.settingsPage) {
-        case 0:
-            return settingsListKeys;
-        case 1:
-            return device.generalSubPage < 3 ? kGeneral[device.generalSubPage] : nullptr;
-        case 2:
-            return device.connectionsSubPage < 3 ? kConnections[device.connectionsSubPage]
-                                                 : nullptr;
-        case 3:
-            return detectorSettingsKeys;
-        case 4:
-            return measurementSettingsKeys;
-        case 5:
-            return device.calibrationSubPage < 3 ? kCalibration[device.calibrationSubPage]
-                                                 : nullptr;
-        case 6:
-            return infoKeys;
+        case PageGeneral:
+            return device.generalSubPage;
+        case PageConnections:
+            return device.connectionsSubPage;
+        case PageCalibration:
+            return device.calibrationSubPage;
         default:
-            return nullptr;
+            return 0;
     }
+}
+
+bool matches(uint8_t wanted, uint8_t value) {
+    return wanted == kAny || wanted == value;
 }
 
 Handler currentHandler() {
-    switch (device.ScreenGroup) {
-        case 0:
-            return operationHandler();
-        case 1:
-            return traceHandler();
-        case 2:
-            return settingsHandler();
-        case 3:
-            return brightnessKeys;
-        default:
-            return nullptr;
+    const bool settings = device.ScreenGroup == GroupSettings;
+    const uint8_t modeOrPage = settings ? device.settingsPage : device.OperationMode;
+    const uint8_t screen = settings ? settingsSubPage() : device.ModeScreen;
+    for (const Route& row : kRoutes) {
+        if (row.group == device.ScreenGroup && matches(row.modeOrPage, modeOrPage) &&
+            matches(row.screenOrSubPage, screen)) {
+            return row.handler;
+        }
     }
+    return nullptr;
 }
 
 HandlerResult route(Handler handler, KeyCode code) {
@@ -135,7 +123,7 @@ HandlerResult dispatchKey(KeyCode code) {
         code = EventRedraw;
     }
     if (device.fkeyMenuEnabled == 1 && code >= KeyF1 && code <= KeyF4) {
-        device.ScreenGroup = static_cast<uint8_t>(code - KeyF1);
+        device.ScreenGroup = static_cast<uint8_t>(GroupOperation + (code - KeyF1));
         device.menuCursor = 1;
         code = EventRedraw;
     }
@@ -143,15 +131,17 @@ HandlerResult dispatchKey(KeyCode code) {
 }
 
 HandlerResult dispatchInternal(KeyCode code) {
-    if (device.ScreenGroup != 0) return ResultNone;
+    // Only the Operation group's screens receive internal events.
+    if (device.ScreenGroup != GroupOperation) return ResultNone;
     // The GPS wait takes only the tick and the GPS refresh.
-    if (device.OperationMode == 1 && device.ModeScreen == 1 && code != EventTick &&
-        code != EventGpsRefresh) {
+    if (device.OperationMode == ModeDetector && device.ModeScreen == ScreenGpsWait &&
+        code != EventTick && code != EventGpsRefresh) {
         return ResultNone;
     }
     // The second step of the tick belongs to the detection engine, not to a screen.
-    if (device.OperationMode == 1 && device.ModeScreen == 3 && code == EventTickSecond) {
+    if (device.OperationMode == ModeDetector && device.ModeScreen == ScreenMeasuring &&
+        code == EventTickSecond) {
         return detectorSecondStep();
     }
-    return route(operationHandler(), code);
+    return route(currentHandler(), code);
 }

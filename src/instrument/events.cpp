@@ -12,13 +12,13 @@
 #include "runtime/device_state.h"
 #include "runtime/key_ring.h"
 #include "runtime/platform.h"
+#include "runtime/screen_states.h"
+#include "runtime/timer_numbers.h"
 #include "storage/settings_file.h"
 #include "workorders/work_order_screen.h"
 #include "world/simulation.h"
 
 namespace {
-
-constexpr int32_t kSecondMs = 1000;
 
 bool isGpsEvent(KeyCode code) {
     return code == EventTick || code == EventGpsRefresh;
@@ -26,10 +26,10 @@ bool isGpsEvent(KeyCode code) {
 
 // A lost fix changes what the map screens show at once.
 void redrawAfterLostFix() {
-    if (device.ScreenGroup != 0) return;
-    if (device.ModeScreen != 3) return;
-    if (device.OperationMode == 1 && device.displayType == 3) drawDetectorScreen();
-    if (device.OperationMode == 3) drawWorkOrderScreen();
+    if (device.ScreenGroup != GroupOperation) return;
+    if (device.ModeScreen != ScreenMeasuring) return;
+    if (device.OperationMode == ModeDetector && device.displayType == 3) drawDetectorScreen();
+    if (device.OperationMode == ModeWorkOrders) drawWorkOrderScreen();
 }
 
 // One pass of the GPS sentence reader and its lock rule: 1 when a position counts as
@@ -50,8 +50,8 @@ HandlerResult routeInternal(KeyCode code) {
     if (device.shutdownPromptActive == 1) return ResultNone;
     int32_t gps = 0;
     if (isGpsEvent(code)) gps = gpsStep();
-    if (isGpsEvent(code) && device.ScreenGroup == 0 && device.OperationMode == 1 &&
-        device.ModeScreen == 1) {
+    if (isGpsEvent(code) && device.ScreenGroup == GroupOperation &&
+        device.OperationMode == ModeDetector && device.ModeScreen == ScreenGpsWait) {
         return gpsWaitKeys(code);
     }
     if (code == EventGpsRefresh && gps != 1) return ResultNone;
@@ -76,18 +76,18 @@ void applyResult(HandlerResult result) {
     switch (result) {
         case ResultStartDetector:
         case ResultStartScanner:
-            platform().startTimer(2, kSecondMs);
-            platform().startTimer(5, kSecondMs);
+            platform().startTimer(TimerTick, kSecondMs);
+            platform().startTimer(TimerModeSecond, kSecondMs);
             break;
         case ResultStopTick:
-            platform().stopTimer(2);
+            platform().stopTimer(TimerTick);
             break;
         case ResultStartConnect:
         case ResultStartConnect2:
-            platform().startTimer(6, kSecondMs);
+            platform().startTimer(TimerConnectStep1, kSecondMs);
             break;
         case ResultStartModeTimer:
-            platform().startTimer(5, kSecondMs);
+            platform().startTimer(TimerModeSecond, kSecondMs);
             break;
         case ResultPowerOff:
             powerOff();
@@ -134,62 +134,63 @@ void hostKey(KeyCode code) {
 
 void onTimer(int32_t n) {
     Platform& host = platform();
-    if (device.deviceOn == 0 && n != 1) {
+    if (device.deviceOn == 0 && n != TimerLinkPoll) {
         // An instrument that is off shows nothing: a timer still due ends itself and raises
         // no event, so the screen stays black and the state as the power-off left it.
         host.stopTimer(n);
         return;
     }
-    if (device.shutdownPromptActive == 1 && (n == 5 || n == 6 || n == 7)) {
+    if (device.shutdownPromptActive == 1 &&
+        (n == TimerModeSecond || n == TimerConnectStep1 || n == TimerConnectStep2)) {
         // The question takes no internal event, and a lost step would leave the screen that
         // waits for it (the scanner's start screen, a connection) waiting for good: the
         // one-shot stays due and comes again a period later, until the question is closed.
         return;
     }
     switch (n) {
-        case 1:
+        case TimerLinkPoll:
             // Polls the PC link; a served connection stops the poll until serving ends.
             if (device.linkState != 0) {
-                host.stopTimer(1);
+                host.stopTimer(TimerLinkPoll);
             } else {
                 pollLink();
             }
             break;
-        case 2:
-            if (device.ScreenGroup == 2 && device.settingsPage == 5) {
+        case TimerTick:
+            if (device.ScreenGroup == GroupSettings && device.settingsPage == PageCalibration) {
                 // The calibration page's test signal on the span's first channel.
                 if (device.files.channelCount > 0) {
                     device.detector.trace1[device.settings.scanMinChannel] = 200000;
                 }
                 applyResult(processEvent(EventTick));
             }
-            if (device.ModeScreen == 3 && device.demoMode == 1) {
+            if (device.ModeScreen == ScreenMeasuring && device.demoMode == 1) {
                 simulationStep();
                 applyResult(processEvent(EventTick));
                 applyResult(processEvent(EventTickSecond));
             }
-            if (device.deviceOn == 0) host.stopTimer(2);
+            if (device.deviceOn == 0) host.stopTimer(TimerTick);
             break;
-        case 4:
-            host.stopTimer(4);
+        case TimerStartup:
+            host.stopTimer(TimerStartup);
             device.map.trackPos = 0;  // the drive's route position
             applyResult(processEvent(EventRedraw));
             break;
-        case 5:
-            host.stopTimer(5);
+        case TimerModeSecond:
+            host.stopTimer(TimerModeSecond);
             device.gpsFix = 1;
-            if (device.ModeScreen == 3) break;
+            if (device.ModeScreen == ScreenMeasuring) break;
             applyResult(processEvent(EventModeSecond));
             applyResult(processEvent(EventGpsRefresh));
             break;
-        case 6:
-            host.stopTimer(6);
-            host.startTimer(7, kSecondMs);
+        case TimerConnectStep1:
+            host.stopTimer(TimerConnectStep1);
+            host.startTimer(TimerConnectStep2, kSecondMs);
             applyResult(processEvent(EventConnectStep1));
             break;
-        case 7:
-            host.stopTimer(7);
-            host.startTimer(5, kSecondMs);
+        case TimerConnectStep2:
+            host.stopTimer(TimerConnectStep2);
+            host.startTimer(TimerModeSecond, kSecondMs);
             applyResult(processEvent(EventConnectStep2));
             break;
         default:

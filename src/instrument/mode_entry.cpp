@@ -13,6 +13,7 @@
 #include "menus/mode_menu.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/scanner_start.h"
 #include "settings/settings_power_on.h"
 #include "workorders/work_order_screen.h"
@@ -42,7 +43,7 @@ void resetForModeEntry() {
 HandlerResult enterDetector() {
     resetDetectorScreens();
     device.displayType = 0;
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);
     setUpBands();
@@ -50,7 +51,7 @@ HandlerResult enterDetector() {
     computeCalibration();
     if (device.settings.autostart == 1) {
         drawGpsWait();
-        device.ModeScreen = 1;
+        device.ModeScreen = ScreenGpsWait;
         return ResultStartDetector;
     }
     drawServerQuestion();
@@ -59,7 +60,7 @@ HandlerResult enterDetector() {
 
 HandlerResult enterScanner() {
     computeCalibration();
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     device.scanner.scanMarker =
         static_cast<uint8_t>((device.settings.scanMinChannel + device.settings.scanMaxChannel) / 2);
     drawScannerStart();
@@ -69,7 +70,7 @@ HandlerResult enterScanner() {
 HandlerResult enterWorkOrders() {
     setMapWindow(0, 38, 239, 302);
     device.workOrders.selectedWorkOrder = 0;
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
     return 3;  // no timer
@@ -86,11 +87,11 @@ HandlerResult modeMenuKeys(KeyCode code) {
     }
     resetForModeEntry();
     switch (device.OperationMode) {
-        case 1:
+        case ModeDetector:
             return enterDetector();
-        case 2:
+        case ModeScanner:
             return enterScanner();
-        case 3:
+        case ModeWorkOrders:
             return enterWorkOrders();
         default:
             return ResultNone;

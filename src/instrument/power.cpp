@@ -16,6 +16,7 @@
 #include "runtime/device_state.h"
 #include "runtime/key_ring.h"
 #include "runtime/platform.h"
+#include "runtime/timer_numbers.h"
 #include "storage/settings_file.h"
 
 namespace {
@@ -64,7 +65,7 @@ void powerOn() {
     // The link's reply starts afresh with every power-on: a reload before any reply since
     // then repeats nothing.
     device.link.replyLength = 0;
-    platform().startTimer(1, 100);
+    platform().startTimer(TimerLinkPoll, kLinkPollPeriodMs);
     startupLoad();
     if (device.settings.autostart == 1) {
         // KeyOk on the mode menu enters the detector's GPS wait; the second KeyOk reaches it.
@@ -72,7 +73,7 @@ void powerOn() {
         applyResult(dispatchKey(KeyOk));
     } else {
         drawStartupScreen();
-        platform().startTimer(4, 1000);
+        platform().startTimer(TimerStartup, kSecondMs);
     }
     presentFrame();
     clearKeyRing();

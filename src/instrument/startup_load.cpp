@@ -5,6 +5,7 @@
 #include "display/framebuffer.h"
 #include "map/map.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/settings_power_on.h"
 #include "storage/leftover_files.h"
 #include "storage/list_files.h"
@@ -18,14 +19,14 @@ constexpr const char* kWifiProfiles = "serv/list_profile_WiFi_v3_1_1";
 
 // Power-on values of the screen state.
 void setScreenState() {
-    device.ScreenGroup = 0;
-    device.OperationMode = 0;
-    device.ModeScreen = 0;
+    device.ScreenGroup = GroupOperation;
+    device.OperationMode = ModeMenu;
+    device.ModeScreen = ScreenStart;
     device.menuCursor = 1;
     device.fkeyMenuEnabled = 1;
     device.dropDownOpen = 0;
     device.traceFolder = 0;
-    device.settingsPage = 0;
+    device.settingsPage = PageSettingsList;
     device.shutdownPromptActive = 0;
     device.gpsFix = 1;
     device.demoMode = 1;

@@ -5,13 +5,14 @@
 #include "map/map_marks.h"
 #include "map/map_math.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 namespace {
 
 // In the detector a dot tells what was measured there: red where a band saw a leak, dark
 // green where the first band was clean.
 uint8_t dotColour(const TrackEntry& e) {
-    if (device.OperationMode != 1) return 0;
+    if (device.OperationMode != ModeDetector) return 0;
     const uint8_t* s = e.result.bandState;
     if (s[0] == 2 || s[1] == 2 || s[2] == 2) return 2;
     return s[0] == 1 ? 5 : 0;

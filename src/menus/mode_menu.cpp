@@ -6,6 +6,7 @@
 #include "map/map.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 void drawModeMenu() {
     drawScreenHead("Operation modes");
@@ -19,10 +20,10 @@ void drawModeMenu() {
 HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
-    device.OperationMode = 0;
+    device.OperationMode = ModeMenu;
     resetWorkOrdersForModeExit();
     releaseMapObjects();
     drawModeMenu();
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     return ResultStopTick;
 }

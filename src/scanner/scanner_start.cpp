@@ -4,6 +4,7 @@
 #include "display/menu_items.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_screens.h"
 
@@ -17,7 +18,7 @@ HandlerResult scannerStartKeys(KeyCode code) {
     if (code != EventModeSecond) return ResultNone;
     device.menuCursor = 4;
     device.scanner.scanView = 0;
-    device.ModeScreen = 3;
+    device.ModeScreen = ScreenMeasuring;
     measureLevels();
     drawGraphScreen();
     return ResultNone;

@@ -7,11 +7,12 @@
 #include "display/text.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/settings_list_screen.h"
 
 void leaveSettingsPage() {
     device.menuCursor = device.settingsPage;
-    device.settingsPage = 0;
+    device.settingsPage = PageSettingsList;
     device.fkeyMenuEnabled = 1;
     drawSettingsList();
 }

@@ -7,6 +7,7 @@
 #include "display/text.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/list_files.h"
 #include "storage/trace_file.h"
 #include "storage/trace_folders.h"
@@ -45,7 +46,7 @@ HandlerResult traceMenuKeys(KeyCode code) {
     device.fkeyMenuEnabled = 0;
     std::snprintf(device.tracePath, sizeof device.tracePath, "%s",
                   traceFolderPath(device.traceFolder));
-    device.ModeScreen = 1;
+    device.ModeScreen = TraceListScreen;
     device.menuCursor = 0;
     listDirectory(device.tracePath, "*.bmp");
     sortTraceNames(device.files.dirCount);
@@ -56,7 +57,7 @@ HandlerResult traceMenuKeys(KeyCode code) {
 HandlerResult traceListKeys(KeyCode code) {
     FileState& files = device.files;
     if (code == KeyExit || code == KeyF3) {
-        device.ModeScreen = 0;
+        device.ModeScreen = TraceMenuScreen;
         device.menuCursor = device.traceFolder;
         device.traceFolder = 0;
         device.fkeyMenuEnabled = 1;
@@ -64,7 +65,7 @@ HandlerResult traceListKeys(KeyCode code) {
         return ResultNone;
     }
     if (code == KeyOk && device.menuCursor < files.dirCount) {
-        device.ModeScreen = 2;
+        device.ModeScreen = TraceViewScreen;
         showTrace(device.menuCursor);
         return ResultNone;
     }
@@ -77,7 +78,7 @@ HandlerResult traceViewKeys(KeyCode code) {
     const FileState& files = device.files;
     switch (code) {
         case KeyExit:
-            device.ModeScreen = 1;
+            device.ModeScreen = TraceListScreen;
             drawTraceFileList();
             break;
         case KeyUp:

@@ -4,6 +4,7 @@
 #include "display/menu_items.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char* selectedServerName() {
 
 void drawConnectingNotice() {
     drawScreenHead(modeTitle());
-    if (device.OperationMode != 3) drawAntennaHint();
+    if (device.OperationMode != ModeWorkOrders) drawAntennaHint();
     static const char* const kLines[] = {"Connect to", "wireless network...", "Please wait"};
     drawMessageBox(kQuestionTop, kYellow, 3, kLines, "");
 }

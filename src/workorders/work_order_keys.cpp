@@ -8,6 +8,7 @@
 #include "map/map.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/list_files.h"
 #include "storage/trace_folders.h"
 #include "trace/trace_save.h"
@@ -147,11 +148,11 @@ void dropDownKeys(KeyCode code) {
 HandlerResult workOrderQuestionKeys(KeyCode code) {
     switch (code) {
         case KeyF1:
-            device.ModeScreen = 2;
+            device.ModeScreen = ScreenConnecting;
             drawConnectingNotice();
             return ResultStartConnect2;
         case KeyF4:
-            device.ModeScreen = 3;
+            device.ModeScreen = ScreenMeasuring;
             loadTargetList();
             loadCommentList();
             buildWorkOrderTexts();
@@ -181,7 +182,7 @@ HandlerResult workOrderConnectionKeys(KeyCode code) {
             saveCommentList();
             buildWorkOrderTexts();
             drawWorkOrderScreen();
-            device.ModeScreen = 3;
+            device.ModeScreen = ScreenMeasuring;
             return ResultNone;
         default:
             return ResultNone;
