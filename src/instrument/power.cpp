@@ -10,7 +10,7 @@
 #include "instrument/dispatch.h"
 #include "instrument/events.h"
 #include "instrument/startup_load.h"
-#include "link/link_reload.h"
+#include "link/link_device_commands.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
@@ -54,9 +54,15 @@ void reloadForLink() {
 
 }  // namespace
 
+void attachLinkToInstrument() {
+    setLinkReload(reloadForLink);
+    // A reset of the record closes the link's sockets and transfer file first.
+    setDeviceRelease(stopLink);
+}
+
 void powerOn() {
     device.commModule = 0;
-    setLinkReload(reloadForLink);
+    attachLinkToInstrument();
     // One listener serves every power cycle: a later power-on finds it listening.
     startListener();
     // A PC served while the instrument was off: the start-up gives the link state its idle
