@@ -4,6 +4,7 @@
 
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
+#include "runtime/settings_block.h"
 
 namespace {
 
@@ -22,6 +23,6 @@ int32_t reloadCommand() {
 }
 
 int32_t setReferenceLevelCommand() {
-    device.settings.scanRefLevel = device.link.receiveBuffer[0];
+    device.settings.scanRefLevel = heldRefLevel(device.link.receiveBuffer[0]);
     return 0;
 }
