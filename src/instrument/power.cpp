@@ -11,6 +11,7 @@
 #include "instrument/events.h"
 #include "instrument/startup_load.h"
 #include "link/link_device_commands.h"
+#include "link/link_poll.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
@@ -56,6 +57,7 @@ void reloadForLink() {
 
 void attachLinkToInstrument() {
     setLinkReload(reloadForLink);
+    setServingEndAction(releaseHeldTimers);
     // A reset of the record closes the link's sockets and transfer file first.
     setDeviceRelease(stopLink);
 }
@@ -68,6 +70,8 @@ void powerOn() {
     // A PC served while the instrument was off: the start-up gives the link state its idle
     // value, and with it the serving ends; the connection is closed rather than left unread.
     if (device.link.connected) endServing();
+    // Steps held for a PC belong to the power cycle they fell due in.
+    device.heldTimerCount = 0;
     // The link's reply starts afresh with every power-on: a reload before any reply since
     // then repeats nothing.
     device.link.replyLength = 0;

@@ -7,9 +7,12 @@
 #include "link/link_request.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
+#include "link/link_transfer.h"
 #include "runtime/device_state.h"
 
 namespace {
+
+void (*servingEndAction)() = nullptr;
 
 // Requests served in one poll at most, so that a PC sending without pause cannot hold the
 // shell: the rest waits for the next poll, which the readable socket brings at once.
@@ -55,6 +58,10 @@ void serveArrived() {
 
 }  // namespace
 
+void setServingEndAction(void (*action)()) {
+    servingEndAction = action;
+}
+
 void pollLink() {
     LinkServiceState& link = device.link;
     if (!link.connected) {
@@ -65,6 +72,11 @@ void pollLink() {
         link.pendingSent = 0;
     }
     serveArrived();
+    // A write goes on only while the link's state is the write's: a key pressed or another
+    // command served meanwhile has ended it, and its temporary file goes at once.
+    if (link.transferOpen == TransferWrite && device.linkState != LinkWriteFile) closeTransfer();
+    // The timer steps that fell due while the PC was served go on now, in their order.
+    if (!link.connected && servingEndAction != nullptr) servingEndAction();
 }
 
 int linkPollFd() {
