@@ -486,6 +486,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     EXPECT_EQ(faceDifferences(seen, *face), 0) << "the face is drawn at (0, -160)";
     EXPECT_EQ(openingDifferences(seen, black), 0) << "the screen is black while off";
 
+    // The window's icon is the application icon the desktop's menu shows.
+    const std::optional<Image> icon = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/icon.bmp");
+    ASSERT_TRUE(icon) << "the generated icon";
+    const std::optional<Image> shown = x11.icon(windowId());
+    ASSERT_TRUE(shown) << "the window has no icon";
+    EXPECT_EQ(shown->width, icon->width);
+    EXPECT_EQ(shown->height, icon->height);
+    EXPECT_TRUE(shown->rgb == icon->rgb) << "the window's icon is not bmp/icon.bmp";
+
     // KeyOk held while off: its held picture shows and nothing else happens.
     const std::optional<Image> okHeld =
         readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/KeyOk.bmp");

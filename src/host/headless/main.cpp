@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     Options options;
     OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
                         "Runs the instrument without a window, from scripts.");
-    addShellOptions(parser, options.shell);
+    addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
     parser.addNotes(kScriptCommands);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
