@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 // Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999); false for anything else or for a
 // date that does not exist, such as February 30.

@@ -311,10 +311,9 @@ protected:
     bool startWindow(Process& lumetra, const fs::path& store,
                      const std::vector<std::string>& settings = {}) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-port", "0",
-                            "--timing"},
-                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt",
-                           settings)) {
+        if (!lumetra.start(
+                {LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-port", "0", "--timing"},
+                display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt", settings)) {
             return false;
         }
         const Clock::time_point end = Clock::now() + kReact;

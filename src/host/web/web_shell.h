@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "host/timer_scheduler.h"
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 class WebShell final : public Platform {
-  public:
+public:
     WebShell();
 
     void present(const uint32_t* pixels) override;
@@ -21,7 +21,7 @@ class WebShell final : public Platform {
     // Draws the face, the released keys and the current frame; registers the mouse handlers.
     void open();
 
-  private:
+private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);

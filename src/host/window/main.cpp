@@ -11,12 +11,12 @@
 #include <string>
 
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 

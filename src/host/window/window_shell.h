@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
 #include "host/window/face_images.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class WindowShell final : public Platform {
 public:
