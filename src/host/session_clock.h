@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/platform.h"
+#include "runtime/platform.h"
 #include "host/utc_clock.h"
 
 class SessionClock {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/link_path.h"
+#include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
@@ -76,6 +77,7 @@ int32_t startFileWrite() {
         return 0;
     }
     link.transferFile = fd;
+    setDeviceRelease(stopLink);  // the record now holds a descriptor
     link.transferOpen = TransferWrite;
     replyWithSum(LinkWriteFile);
     if (link.moreFlag == 1 && !finishWrite()) return 0;  // an empty file

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "instrument/events.h"
 #include "link/link_protocol.h"
 #include "link_peer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 #include "storage/settings_file.h"
 
 namespace fs = std::filesystem;

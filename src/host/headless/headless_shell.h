@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "host/timer_scheduler.h"
-#include "host/platform.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class HeadlessShell final : public Platform {
-  public:
+public:
     // Where clicks and timer expiries go; the firmware's hostKey and onTimer unless a test
     // listens in.
     struct Inputs {
@@ -46,7 +46,7 @@ class HeadlessShell final : public Platform {
     const uint32_t* shownFrame() const;
     const TimerScheduler& timers() const { return timers_; }
 
-  private:
+private:
     TimerScheduler timers_;
     int64_t clockStartSeconds_;
     Inputs inputs_;

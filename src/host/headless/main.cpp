@@ -16,7 +16,6 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
@@ -128,7 +127,8 @@ int main(int argc, char** argv) {
     addHeadlessOptions(parser, options);
     parser.addNotes(kScriptCommands);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
-    if (options.scripts.empty()) return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    if (options.scripts.empty())
+        return parser.fault("no script given (-e SCRIPT or --script FILE)");
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include "host/key_table.h"
-#include "host/platform.h"
 #include "host/web/web_shell.h"
 #include "host/window/window_scale.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
+#include "storage/trace_folders.h"
 
 // Where the page's recording is written, outside the persistent store.
 constexpr const char* kRecordingPath = "/tmp/lumetra-recording.txt";
@@ -16,6 +17,14 @@ constexpr const char* kRecordingPath = "/tmp/lumetra-recording.txt";
 // The key names the page loads the key pictures by, from the one key table: "" past the last.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraKeyName(int code) {
     return code >= 0 && code < kKeyCount ? keyName(static_cast<KeyCode>(code)) : "";
+}
+
+// The trace folders the page lists, from the firmware's one list: "trace/Leakage detector/"
+// for folder 1 and so on, "" past the last.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraTraceFolder(int folder) {
+    return folder >= 1 && folder <= kTraceFolderCount
+               ? traceFolderPath(static_cast<uint8_t>(folder))
+               : "";
 }
 
 namespace {

@@ -11,10 +11,10 @@
 #include "host/recording.h"
 #include "host/session_clock.h"
 #include "host/timer_scheduler.h"
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 class WebShell final : public Platform {
-  public:
+public:
     WebShell();
 
     void present(const uint32_t* pixels) override;
@@ -32,7 +32,7 @@ class WebShell final : public Platform {
     // Ends the recording; false when none was made or it could not be written whole.
     bool stopRecording();
 
-  private:
+private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
@@ -23,6 +22,7 @@
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 

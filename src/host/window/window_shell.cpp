@@ -10,16 +10,17 @@
 #include <optional>
 #include <utility>
 
-#include "display/display_state.h"
+#include "display/present_frame.h"
 #include "host/headless/image_writer.h"
 #include "host/key_table.h"
 #include "host/utc_clock.h"
 #include "host/window/screenshots.h"
 #include "host/window/window_scale.h"
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 
 namespace {
 

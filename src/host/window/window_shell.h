@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
 #include "host/recording.h"
 #include "host/session_clock.h"
 #include "host/timer_scheduler.h"
@@ -20,6 +19,7 @@
 #include "host/window/pacing.h"
 #include "host/window/replay_script.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 struct WindowOptions {
     // The moments the first face and each key's screen were shown go to standard error.
