@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_options.h"
@@ -88,7 +89,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
+            // The emulator's controls are script commands as well.
             std::fputs(kUsage, stdout);
+            std::fputs(controlsHelp().c_str(), stdout);
             return 0;
         }
         std::string name = arg;
