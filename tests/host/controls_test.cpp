@@ -312,6 +312,38 @@ TEST_F(ControlsTest, EachNoticeStandsWhereTheDocumentsPlaceItOverTheLevelScreen)
     }
 }
 
+// Conditions and the ones that end them, as a network coming back would raise them.
+struct Recovery {
+    std::vector<const char*> conditions;
+};
+
+const Recovery kRecoveries[] = {
+    {{"server-not-answering", "server-answering"}},
+    {{"no-wireless-signal", "signal-found", "server-answering"}},
+    {{"no-wifi-network", "wifi-network-back"}},
+    {{"hub-no-data", "server-answering"}},
+    {{"outside-hub", "server-answering"}},
+    {{"no-wifi-network", "server-not-answering", "wifi-network-back", "server-answering"}},
+};
+
+TEST_F(ControlsTest, ARecoveredConnectionLeavesTheLevelScreenAsIfNothingHadHappened) {
+    onLevelScreen();
+    headless->wait(1000);
+    const std::vector<uint32_t> untouched = shownFrame();
+    for (const Recovery& r : kRecoveries) {
+        SCOPED_TRACE(r.conditions.front());
+        restart();
+        onLevelScreen();
+        for (const char* c : r.conditions) controls().setNetwork(condition(c));
+        headless->wait(1000);  // the next tick redraws the screen
+        EXPECT_TRUE(shows(untouched));
+        EXPECT_EQ(device.workOrders.connectionNotice, 0);
+        EXPECT_EQ(device.workOrders.noWifiNotice, 0);
+        EXPECT_EQ(device.workOrders.lookingForSignal, 0);
+        EXPECT_EQ(device.workOrders.serverNoResponse, 0);
+    }
+}
+
 TEST_F(ControlsTest, ANoticeWaitsBehindAnOpenQuestionAndShowsOnceItIsAnswered) {
     onLevelScreen();
     script("key KeyExit");
