@@ -1,5 +1,6 @@
 // lumetra: the instrument in a desktop window.
-//   lumetra [--dir DIR] [--link-address IPV4] [--link-port PORT] [--timing]
+//   lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4] [--link-port PORT]
+//           [--timing]
 // Exit status 0 when the window was closed, 2 for a bad option, 3 when no window can be
 // opened (no display), so that a caller can fall back to the headless shell.
 #include <netinet/in.h>
@@ -8,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/link_options.h"
 #include "host/platform.h"
+#include "host/utc_clock.h"
 #include "host/window/window_shell.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
@@ -22,15 +25,20 @@ constexpr int kExitFault = 2;
 constexpr int kExitNoDisplay = 3;
 
 constexpr const char* kUsage =
-    "usage: lumetra [--dir DIR] [--link-address IPV4] [--link-port PORT] [--timing]\n"
+    "usage: lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]\n"
+    "               [--link-port PORT] [--timing]\n"
     "  --dir DIR     the working directory: the instrument's file store (default: the current\n"
     "                one)\n"
+    "  --clock YYYY-MM-DDTHH:MM:SSZ\n"
+    "                the instrument's clock at the start, running on from there (default: the\n"
+    "                computer's clock)\n"
     "  --link-address IPV4, --link-port PORT\n"
     "                where the PC link listens from power-on (default: port 23130 on every\n"
     "                local address; port 0 takes any free one)\n"
     "  --timing      report on standard error when the face and each key's screen were shown\n"
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
-    "(or F1) opens About Lumetra. Enter, Escape or the close box end the program; nothing is\n"
+    "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
+    "network and the hub server. Enter, Escape or the close box end the program; nothing is\n"
     "saved on close.\n";
 
 int optionFault(const std::string& what) {
@@ -53,6 +61,7 @@ int main(int argc, char** argv) {
     bool timing = false;
     uint32_t linkAddress = INADDR_ANY;
     uint16_t linkPort = kLinkPort;
+    std::optional<int64_t> clockStart;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -69,12 +78,20 @@ int main(int argc, char** argv) {
         if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
-        } else if (name == "--dir" || name == "--link-address" || name == "--link-port") {
+        } else if (name == "--dir" || name == "--clock" || name == "--link-address" ||
+                   name == "--link-port") {
             if (i + 1 >= argc) return optionFault("option '" + name + "' needs a value");
             value = argv[++i];
         }
         if (name == "--dir") {
             dir = value;
+        } else if (name == "--clock") {
+            int64_t seconds = 0;
+            if (!parseUtcTimestamp(value.c_str(), seconds)) {
+                return optionFault("bad --clock '" + value +
+                                   "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
+            }
+            clockStart = seconds;
         } else if (name == "--link-address") {
             if (!parseLinkAddress(value, linkAddress)) {
                 return optionFault("bad --link-address '" + value + "' (want an IPv4 address)");
@@ -93,6 +110,7 @@ int main(int argc, char** argv) {
     }
 
     WindowShell shell(timing);
+    if (clockStart) shell.controls().setClock(*clockStart);
     std::string error;
     if (!shell.open(error)) {
         std::fprintf(stderr, "lumetra: cannot open a window: %s\n", error.c_str());
