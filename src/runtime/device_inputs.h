@@ -26,6 +26,7 @@ bool pcLinkServing();
 bool isConnectionEvent(KeyCode code);
 // Raises connection event `code` through the instrument's own event processing, as the
 // connection timers raise theirs: the routing decides which screen takes it, a screen that
-// takes none stays as it is, and the frame is presented afterwards. Nothing happens for
+// takes none stays as it is, and the frame is presented afterwards (while the shut-down
+// question is open the instrument ignores it, as every internal event). Nothing happens for
 // any other code, while the instrument is off or while a PC is served; false then.
 bool raiseConnectionEvent(KeyCode code);
