@@ -308,6 +308,12 @@ TEST_F(LinkCommandsTest, ScannerStateCalibratesAndMeasurementAddsTheReferenceLev
     device.detector.trace1[5] = 1;
     EXPECT_FLOAT_EQ(levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4)),
                     static_cast<float>(offset + 20));
+    // There are four reference levels: a higher index is held at the highest, +30 dB.
+    pc.send(request(LinkSetReferenceLevel, {9}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.settings.scanRefLevel, 3);
+    EXPECT_FLOAT_EQ(levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4)),
+                    static_cast<float>(offset + 30));
 }
 
 TEST_F(LinkCommandsTest, UnknownCommandsAndGarbageEndTheRequestAfterItsHeader) {

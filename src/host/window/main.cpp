@@ -1,50 +1,31 @@
 // lumetra: the instrument in a desktop window.
-//   lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4] [--link-port PORT]
-//           [--timing]
+//   lumetra [OPTION]...   (--help lists the options)
 // Exit status 0 when the window was closed, 2 for a bad option, 3 when no window can be
 // opened (no display), so that a caller can fall back to the headless shell.
-#include <netinet/in.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
-#include "host/link_options.h"
+#include "host/option_parser.h"
 #include "host/platform.h"
+#include "host/shell_options.h"
 #include "host/utc_clock.h"
 #include "host/window/window_shell.h"
-#include "link/link_protocol.h"
 #include "link/link_socket.h"
 
 namespace {
 
 constexpr int kExitFault = 2;
 constexpr int kExitNoDisplay = 3;
+constexpr const char* kProgram = "lumetra";
 
-constexpr const char* kUsage =
-    "usage: lumetra [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]\n"
-    "               [--link-port PORT] [--timing]\n"
-    "  --dir DIR     the working directory: the instrument's file store (default: the current\n"
-    "                one)\n"
-    "  --clock YYYY-MM-DDTHH:MM:SSZ\n"
-    "                the instrument's clock at the start, running on from there (default: the\n"
-    "                computer's clock)\n"
-    "  --link-address IPV4, --link-port PORT\n"
-    "                where the PC link listens from power-on (default: port 23130 on every\n"
-    "                local address; port 0 takes any free one)\n"
-    "  --timing      report on standard error when the face and each key's screen were shown\n"
+constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
     "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
     "network and the hub server. Enter, Escape or the close box end the program; nothing is\n"
-    "saved on close.\n";
-
-int optionFault(const std::string& what) {
-    std::fprintf(stderr, "lumetra: %s\n%s", what.c_str(), kUsage);
-    return kExitFault;
-}
+    "saved on close.\n"
+    "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
+    "in the environment it is always the window's own, drawn over the face.\n";
 
 }  // namespace
 
@@ -57,57 +38,33 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-    std::string dir;
+    ShellOptions options;
     bool timing = false;
-    uint32_t linkAddress = INADDR_ANY;
-    uint16_t linkPort = kLinkPort;
     std::optional<int64_t> clockStart;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--timing") {
-            timing = true;
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        const size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        } else if (name == "--dir" || name == "--clock" || name == "--link-address" ||
-                   name == "--link-port") {
-            if (i + 1 >= argc) return optionFault("option '" + name + "' needs a value");
-            value = argv[++i];
-        }
-        if (name == "--dir") {
-            dir = value;
-        } else if (name == "--clock") {
-            int64_t seconds = 0;
-            if (!parseUtcTimestamp(value.c_str(), seconds)) {
-                return optionFault("bad --clock '" + value +
-                                   "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
-            }
-            clockStart = seconds;
-        } else if (name == "--link-address") {
-            if (!parseLinkAddress(value, linkAddress)) {
-                return optionFault("bad --link-address '" + value + "' (want an IPv4 address)");
-            }
-        } else if (name == "--link-port") {
-            if (!parseLinkPort(value, linkPort)) {
-                return optionFault("bad --link-port '" + value + "' (want 0..65535)");
-            }
-        } else {
-            return optionFault("unknown option '" + arg + "'");
-        }
-    }
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
-        std::fprintf(stderr, "lumetra: cannot enter '%s': %s\n", dir.c_str(), std::strerror(errno));
-        return kExitFault;
-    }
+    OptionParser parser(kProgram, "[OPTION]...", "Shows the instrument in a desktop window.");
+    addShellOptions(parser, options);
+    parser.add("clock", 0, "YYYY-MM-DDTHH:MM:SSZ",
+               "the UTC time the instrument's clock starts at, running on from there (default: "
+               "the computer's clock)",
+               [&clockStart](const std::string& value, std::string& error) {
+                   int64_t seconds = 0;
+                   if (!parseUtcTimestamp(value.c_str(), seconds)) {
+                       error = "bad --clock '" + value +
+                               "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)";
+                       return false;
+                   }
+                   clockStart = seconds;
+                   return true;
+               });
+    parser.add("timing", 0, "",
+               "report on standard error when the face and each key's screen were shown",
+               [&timing](const std::string&, std::string&) {
+                   timing = true;
+                   return true;
+               });
+    parser.addNotes(kNotes);
+    if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
+    if (!enterWorkingDirectory(options, kProgram)) return kExitFault;
 
     WindowShell shell(timing);
     if (clockStart) shell.controls().setClock(*clockStart);
@@ -116,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumetra: cannot open a window: %s\n", error.c_str());
         return kExitNoDisplay;
     }
-    chooseLinkAddress(linkAddress, linkPort);
+    placeLink(options.link, kProgram);
     setPlatform(&shell);
     shell.run();
     setPlatform(nullptr);
