@@ -7,7 +7,9 @@
 #include "link/link_request.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
+#include "link/link_transfer.h"
 #include "runtime/device_state.h"
+#include "runtime/events.h"
 
 namespace {
 
@@ -65,6 +67,11 @@ void pollLink() {
         link.pendingSent = 0;
     }
     serveArrived();
+    // A write goes on only while the link's state is the write's: a key pressed or another
+    // command served meanwhile has ended it, and its temporary file goes at once.
+    if (link.transferOpen == TransferWrite && device.linkState != LinkWriteFile) closeTransfer();
+    // The timer steps that fell due while the PC was served go on now, in their order.
+    if (!link.connected) releaseHeldTimers();
 }
 
 int linkPollFd() {

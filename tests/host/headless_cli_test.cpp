@@ -174,6 +174,22 @@ TEST_F(HeadlessCliTest, ScriptsRunInOrderAndQuotedPathsMayHoldBlanks) {
     EXPECT_TRUE(fs::exists(dir / "second.png"));
 }
 
+TEST_F(HeadlessCliTest, AByteOrderMarkAtTheStartOfAScriptFileIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::ofstream(dir / "bom.txt", std::ios::binary) << bom << "shot first.ppm\nshot second.ppm\n";
+    Outcome r = run({"--script", "bom.txt"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "first.ppm"));
+    std::ofstream(dir / "bom.txt", std::ios::binary) << bom;  // nothing else: nothing to run
+    EXPECT_EQ(run({"--script", "bom.txt"}).status, 0);
+    // Anywhere else it is no blank.
+    std::ofstream(dir / "bom.txt", std::ios::binary) << "shot a.ppm\n" << bom << "shot b.ppm\n";
+    r = run({"--script", "bom.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.rfind("bom.txt:2: unknown command", 0), 0u) << r.errors;
+    EXPECT_FALSE(fs::exists(dir / "b.ppm"));
+}
+
 TEST_F(HeadlessCliTest, HelpListsEveryOptionWithWhatItDoes) {
     const fs::path out = dir / "help.txt";
     const Outcome r = run({"--help"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"});

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -690,6 +691,46 @@ TEST_F(WindowTest, MenuSetsTheBatteryAndRaisesANetworkCondition) {
     ASSERT_TRUE(click(networkLeft + 60, row(2) + 9 * kRow));
     EXPECT_TRUE(awaitFrame(*pll, kReact)) << "the PLL error screen";
 
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+TEST_F(WindowTest, PipesAndHugeClaimsInBmpGiveThePlainFaceAtOnce) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const fs::path store = storeCopy("hostile", true);
+    // Nobody ever writes to the pipes; the bitmap claims 60000 x 60000 at 32 bits in 1 KB.
+    for (const char* name : {"lumetra.bmp", "KeyOk.bmp", "KeyOk0.bmp"}) {
+        fs::remove(store / "bmp" / name);
+        ASSERT_EQ(mkfifo((store / "bmp" / name).c_str(), 0644), 0) << name;
+    }
+    std::vector<uint8_t> huge(1024, 0);
+    const auto put = [&huge](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) huge[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    huge[0] = 'B';
+    huge[1] = 'M';
+    put(2, 1024, 4);    // file size
+    put(10, 54, 4);     // where the pixels begin
+    put(14, 40, 4);     // information header size
+    put(18, 60000, 4);  // width
+    put(22, 60000, 4);  // height
+    put(26, 1, 2);      // planes
+    put(28, 32, 2);     // bits per pixel
+    std::ofstream(store / "bmp" / "KeyPower0.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(huge.data()),
+               static_cast<std::streamsize>(huge.size()));
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store)) << lumetraErrors();
+    // The plain case colour around the opening, not the face picture.
+    const std::optional<Image> face =
+        awaitShot([](const Image& s) { return s.at(20, 500)[0] == 40; }, kReact);
+    ASSERT_TRUE(face) << "no plain face";
+    EXPECT_EQ(std::vector<uint8_t>(face->at(20, 500), face->at(20, 500) + 3),
+              (std::vector<uint8_t>{40, 43, 48}));
+    ASSERT_TRUE(click(125, 687));
+    EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }

@@ -20,6 +20,7 @@
 #include "host/platform.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
+#include "link/link_socket.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
         }
         if (script.fd >= 0) close(script.fd);
     }
+    // A PC's unfinished write is dropped with its temporary file; the old file stays.
+    stopLink();
     setPlatform(nullptr);
     return status;
 }
