@@ -11,13 +11,13 @@
 #include <string>
 
 #include "fuzz_instrument.h"
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
 #include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "link/link_socket.h"
-#include "runtime/device_inputs.h"
+#include "instrument/device_inputs.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/platform.h"
 
 namespace {
 

@@ -9,10 +9,14 @@ LUMETRA_SCRIPT="scripts/${0##*/}"
 # headless shell's screenshots.
 LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libpng-dev)
 # Testing and measuring it besides: GoogleTest, Google Benchmark, Xlib for reading the
-# window's pixels, and the virtual display and mouse the window's test runs on. A configure
-# without GoogleTest builds the program without its tests, one without Google Benchmark
-# without bench/.
-LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool)
+# window's pixels, the virtual display and mouse the window's test runs on, and the tools the
+# package and desktop entry tests use. A configure without GoogleTest builds the program
+# without its tests, one without Google Benchmark without bench/.
+LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
+    dpkg-dev file desktop-file-utils)
+# Making the Debian package besides running: dpkg-shlibdeps (dpkg-dev) and file find the
+# libraries it depends on.
+LUMETRA_PACKAGE_PACKAGES=(dpkg-dev file)
 
 # The calling script's usage: its first line "usage: scripts/NAME ...", then what it does.
 # Each script sets it before lumetra_take_arguments.

@@ -1,5 +1,7 @@
 // Server connection events that reach the measurement screens: the state that remembers a
 // pending notice changes and the screen is redrawn with it; an error screen stops measuring.
+#include "detector/server_events.h"
+
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
 #include "runtime/device_state.h"

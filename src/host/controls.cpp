@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "host/utc_clock.h"
-#include "runtime/device_inputs.h"
+#include "instrument/device_inputs.h"
 
 const NetworkCondition kNetworkConditions[kNetworkConditionCount] = {
     {"no-wireless-signal", "No wireless signal", 121},

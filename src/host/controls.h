@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/platform.h"
+#include "runtime/platform.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
 

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "host/program_version.h"
+
 namespace {
 
 // The usage is wrapped to this many columns; the help of every option starts in one column.
@@ -13,6 +15,7 @@ constexpr size_t kUsageWidth = 79;
 constexpr size_t kLongestLeftColumn = 24;
 // Codes getopt_long returns for options without a letter: above every character.
 constexpr int kFirstLongCode = 256;
+constexpr int kVersionCode = kFirstLongCode - 1;  // above every letter an option may have
 
 // Appends `text` wrapped at blanks into lines of at most kUsageWidth columns, each after
 // `indent` blanks; the first line goes on after `first` (the option's own column).
@@ -46,7 +49,9 @@ OptionParser::OptionParser(std::string program, std::string synopsis, std::strin
       synopsis_(std::move(synopsis)),
       about_(std::move(about)),
       help_{"help", 'h', "", "print this help and exit", nullptr,
-            [this] { std::fputs(usage().c_str(), stdout); }} {}
+            [this] { std::fputs(usage().c_str(), stdout); }},
+      version_{"version", 0, "", "print the version and exit", nullptr,
+               [this] { printVersion(program_.c_str()); }} {}
 
 void OptionParser::add(const std::string& name, char letter, const std::string& value,
                        const std::string& help, Take take) {
@@ -62,11 +67,13 @@ std::vector<const OptionParser::Option*> OptionParser::all() const {
     std::vector<const Option*> listed;
     for (const Option& o : options_) listed.push_back(&o);
     listed.push_back(&help_);
+    listed.push_back(&version_);
     return listed;
 }
 
 int OptionParser::codeOf(const Option& o) const {
     if (o.letter != 0) return o.letter;
+    if (&o == &version_) return kVersionCode;
     return kFirstLongCode + static_cast<int>(&o - options_.data());
 }
 

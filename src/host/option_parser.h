@@ -1,5 +1,6 @@
 // The command line of the programs: each option is declared once, with the help that says what
 // it does; getopt_long reads them, and --help prints the usage made from the same declarations.
+// Every program also answers --version with its name and the project's version.
 // A fault (an unknown option, a missing or refused value, a surplus argument) is one line on
 // standard error and exit status 2, before the program does anything.
 #pragma once
@@ -59,7 +60,7 @@ private:
         Act act;
     };
 
-    // The program's options, then --help.
+    // The program's options, then --help and --version.
     std::vector<const Option*> all() const;
     // What getopt_long returns for `o`: its letter, or a code above every character.
     int codeOf(const Option& o) const;
@@ -71,6 +72,7 @@ private:
     std::string about_;
     std::vector<Option> options_;
     Option help_;
+    Option version_;
     std::vector<std::string> notes_;
     bool operandsAllowed_ = false;
     std::vector<std::string> operands_;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 // Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999); false for anything else or for a
 // date that does not exist, such as February 30.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/link_path.h"
+#include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
@@ -57,6 +58,7 @@ int32_t startTraceRead() {
         return 0;
     }
     link.transferFile = fd;
+    setDeviceRelease(stopLink);  // the record now holds a descriptor
     link.transferOpen = TransferRead;
     return nextBlock();
 }

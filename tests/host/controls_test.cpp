@@ -20,7 +20,7 @@
 #include "host/headless/script_runner.h"
 #include "host/utc_clock.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "instrument/events.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,14 +198,14 @@ TEST_F(HeadlessCliTest, HelpListsEveryOptionWithWhatItDoes) {
     const std::string help = readText(out);
     EXPECT_EQ(help.rfind("usage: lumetra-headless ", 0), 0u) << help;
     // Each option on a line of its own, with its help beside or under it.
-    for (const char* option : {"  --dir DIR  ", "  --clock YYYY-MM-DDTHH:MM:SSZ\n", "  -e SCRIPT  ",
-                               "  --script FILE  ", "  --link-address IPV4  ",
-                               "  --link-port PORT  ", "  -h, --help  "}) {
+    for (const char* option :
+         {"  --dir DIR  ", "  --clock YYYY-MM-DDTHH:MM:SSZ\n", "  -e SCRIPT  ", "  --script FILE  ",
+          "  --link-address IPV4  ", "  --link-port PORT  ", "  -h, --help  "}) {
         EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
     }
-    for (const char* what : {"the working directory", "the UTC time the instrument's clock starts",
-                             "run the script SCRIPT", "run the script file FILE",
-                             "default 127.0.0.1", "serve MS"}) {
+    for (const char* what :
+         {"the working directory", "the UTC time the instrument's clock starts",
+          "run the script SCRIPT", "run the script file FILE", "default 127.0.0.1", "serve MS"}) {
         EXPECT_NE(help.find(what), std::string::npos) << what;
     }
     EXPECT_EQ(run({"-h"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"}).status, 0);
@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{
             "UnknownOption", {"--frobnicate"}, "lumetra-headless: unknown option '--frobnicate'"},
         BadOption{"StrayArgument", {"shot"}, "lumetra-headless: unexpected argument 'shot'"},
-        BadOption{"ValueOfASwitch", {"--help=yes"}, "lumetra-headless: option '--help' takes no value"},
+        BadOption{
+            "ValueOfASwitch", {"--help=yes"}, "lumetra-headless: option '--help' takes no value"},
         BadOption{"BadLinkAddress",
                   {"--link-address", "localhost"},
                   "lumetra-headless: bad --link-address 'localhost'"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/program_version.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ struct Parsed {
 };
 
 // A parser like a shell's: --dir DIR, -e SCRIPT, a switch --timing, --link-address and
-// --link-port (for abbreviations), and --version, which acts.
+// --link-port (for abbreviations), and --list-keys, which acts.
 Parsed parse(std::vector<std::string> args, bool operands = false) {
     Parsed p;
     OptionParser parser("prog", "[OPTION]...", "Does things.");
@@ -38,7 +40,7 @@ Parsed parse(std::vector<std::string> args, bool operands = false) {
     parser.add("timing", 0, "", "report times", record("timing"));
     parser.add("link-address", 0, "IPV4", "where", record("link-address"));
     parser.add("link-port", 0, "PORT", "which port", record("link-port"));
-    parser.addAction("version", 0, "print the version", [] { std::fputs("prog 1.0\n", stdout); });
+    parser.addAction("list-keys", 0, "print the keys", [] { std::fputs("Key0 Key1\n", stdout); });
     if (operands) parser.allowOperands();
     args.insert(args.begin(), "prog");
     std::vector<char*> argv;
@@ -58,7 +60,7 @@ TEST(OptionParserTest, OptionsReachTheirTakeInOrderInEverySpelling) {
                             "--link-p", "7", "--link-address=1.2.3.4"});
     EXPECT_EQ(p.status, std::nullopt) << p.errors;
     EXPECT_EQ(p.taken, (std::vector<std::string>{"e=one", "dir=a b", "timing=", "e=two", "dir=-x",
-                                                  "link-port=7", "link-address=1.2.3.4"}));
+                                                 "link-port=7", "link-address=1.2.3.4"}));
     EXPECT_EQ(p.errors, "");
 }
 
@@ -102,23 +104,29 @@ TEST(OptionParserTest, HelpAndActionsEndWithStatusZero) {
     Parsed p = parse({"-e", "one", "--help", "--frobnicate"});
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.errors, "");
-    // Every option in the order added, --help last, the help text beside each.
+    // Every option in the order added, then --help and --version, the help text beside each.
     const std::string& help = p.out;
     EXPECT_EQ(help.rfind("usage: prog [OPTION]...\nDoes things.\n", 0), 0u) << help;
     size_t at = 0;
     for (const char* line :
          {"  --dir DIR            the folder\n", "  -e SCRIPT            a script\n",
           "  --timing             report times\n", "  --link-address IPV4  where\n",
-          "  --link-port PORT     which port\n", "  --version            print the version\n",
-          "  -h, --help           print this help and exit\n"}) {
+          "  --link-port PORT     which port\n", "  --list-keys          print the keys\n",
+          "  -h, --help           print this help and exit\n",
+          "  --version            print the version and exit\n"}) {
         const size_t found = help.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "in\n" << help;
         if (found != std::string::npos) at = found;
     }
     EXPECT_EQ(parse({"-h"}).out, help);
-    p = parse({"--version", "--dir"});
+    p = parse({"--list-keys", "--dir"});
     EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.out, "prog 1.0\n");
+    EXPECT_EQ(p.out, "Key0 Key1\n");
+    // Every program has --version: its name and the project's version.
+    p = parse({"--vers", "--frobnicate"});
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, std::string("prog ") + kProgramVersion + "\n");
+    EXPECT_EQ(p.errors, "");
 }
 
 }  // namespace

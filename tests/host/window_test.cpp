@@ -312,10 +312,9 @@ protected:
     bool startWindow(Process& lumetra, const fs::path& store,
                      const std::vector<std::string>& settings = {}) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-port", "0",
-                            "--timing"},
-                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt",
-                           settings)) {
+        if (!lumetra.start(
+                {LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-port", "0", "--timing"},
+                display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt", settings)) {
             return false;
         }
         const Clock::time_point end = Clock::now() + kReact;
@@ -487,6 +486,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const Image& seen = off ? *off : *first;
     EXPECT_EQ(faceDifferences(seen, *face), 0) << "the face is drawn at (0, -160)";
     EXPECT_EQ(openingDifferences(seen, black), 0) << "the screen is black while off";
+
+    // The window's icon is the application icon the desktop's menu shows.
+    const std::optional<Image> icon = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/icon.bmp");
+    ASSERT_TRUE(icon) << "the generated icon";
+    const std::optional<Image> shown = x11.icon(windowId());
+    ASSERT_TRUE(shown) << "the window has no icon";
+    EXPECT_EQ(shown->width, icon->width);
+    EXPECT_EQ(shown->height, icon->height);
+    EXPECT_TRUE(shown->rgb == icon->rgb) << "the window's icon is not bmp/icon.bmp";
 
     // KeyOk held while off: its held picture shows and nothing else happens.
     const std::optional<Image> okHeld =

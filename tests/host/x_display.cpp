@@ -1,5 +1,6 @@
 #include "x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -83,7 +84,8 @@ std::vector<unsigned long> XDisplay::dialogsOf(unsigned long owner) {
             Window transientFor = 0;
             XWindowAttributes attributes{};
             if (XGetTransientForHint(server, children[i], &transientFor) != 0 &&
-                transientFor == owner && XGetWindowAttributes(server, children[i], &attributes) != 0 &&
+                transientFor == owner &&
+                XGetWindowAttributes(server, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 dialogs.push_back(children[i]);
             }
@@ -119,4 +121,35 @@ std::string XDisplay::title(unsigned long id) {
         XFree(name);
     }
     return plain;
+}
+
+std::optional<Image> XDisplay::icon(unsigned long id) {
+    Display* server = static_cast<Display*>(display_);
+    if (server == nullptr || id == 0) return std::nullopt;
+    const Atom name = XInternAtom(server, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // Width, height, then ARGB pixels row by row, each in a long of 32 significant bits.
+    if (XGetWindowProperty(server, id, name, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    std::optional<Image> image;
+    if (format == 32 && count >= 2 && values[0] > 0 && values[0] <= 1024 && values[1] > 0 &&
+        values[1] <= 1024 && count - 2 >= values[0] * values[1]) {
+        image = Image{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+        for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+            const unsigned long argb = values[2 + i];
+            image->rgb.insert(image->rgb.end(), {static_cast<uint8_t>(argb >> 16),
+                                                 static_cast<uint8_t>(argb >> 8),
+                                                 static_cast<uint8_t>(argb)});
+        }
+    }
+    XFree(data);
+    return image;
 }

@@ -22,8 +22,8 @@ fail() {
 # Stubs that note their call in $scratch/work and fail.
 stubs="$scratch/stubs"
 mkdir -p "$stubs"
-for tool in apt-get apt-cache dpkg-query cmake ctest ninja emcmake node npm git convert clang \
-    clang++ make; do
+for tool in apt-get apt-cache dpkg-query cmake cpack ctest ninja emcmake node npm git convert \
+    clang clang++ make; do
     printf '#!/bin/sh\necho "%s $*" >> "%s/work"\nexit 1\n' "$tool" "$scratch" >"$stubs/$tool"
     chmod +x "$stubs/$tool"
 done
@@ -77,6 +77,8 @@ faults=(
     "web|bad port '0'|--port 0"
     "web|bad port 'abc'|--port abc"
     "update-references|unexpected argument 'x'|x"
+    "package|unexpected argument 'x'|x"
+    "package|option '--output' needs a value|--output"
 )
 
 scripts=()

@@ -7,11 +7,11 @@
 #include <thread>
 #include <utility>
 
-#include "display/display_state.h"
 #include "host/key_table.h"
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 
 namespace {
 

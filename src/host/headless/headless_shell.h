@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/controls.h"
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class HeadlessShell final : public Platform {
-  public:
+public:
     // Where clicks and timer expiries go; the firmware's hostKey and onTimer unless a test
     // listens in.
     struct Inputs {
@@ -46,7 +46,7 @@ class HeadlessShell final : public Platform {
     const TimerScheduler& timers() const { return timers_; }
     Controls& controls() { return controls_; }
 
-  private:
+private:
     // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
     void expire(int32_t n);
 

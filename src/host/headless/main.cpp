@@ -17,7 +17,6 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
 #include "link/link_socket.h"
@@ -120,11 +119,12 @@ int main(int argc, char** argv) {
     Options options;
     OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
                         "Runs the instrument without a window, from scripts.");
-    addShellOptions(parser, options.shell);
+    addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
     parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
-    if (options.scripts.empty()) return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    if (options.scripts.empty())
+        return parser.fault("no script given (-e SCRIPT or --script FILE)");
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.clockStart.value_or(utcSecondsNow()));

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "display/display_state.h"
 #include "host/headless/image_writer.h"
+#include "runtime/display_state.h"
 
 namespace {
 

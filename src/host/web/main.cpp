@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include "host/controls.h"
-#include "host/platform.h"
 #include "host/utc_clock.h"
 #include "host/web/web_shell.h"
-#include "runtime/device_inputs.h"
+#include "instrument/device_inputs.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
+#include "storage/trace_folders.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lumetraSetClock(const char* text) {
     if (shell == nullptr || !parseUtcTimestamp(text, seconds)) return 0;
     shell->control([seconds](Controls& c) { c.setClock(seconds); });
     return 1;
+}
+
+// The trace folders the page lists, from the firmware's one list: "trace/Leakage detector/"
+// for folder 1 and so on, "" past the last.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraTraceFolder(int folder) {
+    return folder >= 1 && folder <= kTraceFolderCount
+               ? traceFolderPath(static_cast<uint8_t>(folder))
+               : "";
 }
 
 int main() {

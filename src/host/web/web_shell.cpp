@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <ctime>
 
-#include "display/display_state.h"
-#include "host/utc_clock.h"
+#include "display/present_frame.h"
 #include "host/key_table.h"
+#include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 #include "storage/file_io.h"
 
 namespace {
@@ -62,7 +63,9 @@ void WebShell::stopTimer(int32_t n) {
     armTimeout();
 }
 
-UtcTime WebShell::utcNow() { return controls_.utcNow(); }
+UtcTime WebShell::utcNow() {
+    return controls_.utcNow();
+}
 
 void WebShell::open() {
     pageDrawFace();
@@ -111,8 +114,8 @@ void WebShell::onTimeout(void* self) {
 
 void WebShell::drawKey(int key, bool pressed) {
     const FaceKey& k = kFaceKeys[key];
-    pageDrawKey(keyName(static_cast<KeyCode>(key)), pressed ? 1 : 0,
-                k.centre.x - k.imageOffset.x, k.centre.y - k.imageOffset.y);
+    pageDrawKey(keyName(static_cast<KeyCode>(key)), pressed ? 1 : 0, k.centre.x - k.imageOffset.x,
+                k.centre.y - k.imageOffset.y);
 }
 
 void WebShell::afterEvent() {

@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "host/controls.h"
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
+#include "runtime/platform.h"
 
 class WebShell final : public Platform {
-  public:
+public:
     WebShell();
 
     void present(const uint32_t* pixels) override;
@@ -27,7 +27,7 @@ class WebShell final : public Platform {
     // first, as for a click, and the page told afterwards.
     void control(const std::function<void(Controls&)>& call);
 
-  private:
+private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);

@@ -2,16 +2,22 @@
 //   lumetra [OPTION]...   (--help lists the options)
 // Exit status 0 when the window was closed, 2 for a bad option, 3 when no window can be
 // opened (no display), so that a caller can fall back to the headless shell.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/shell_options.h"
+#include "host/store_seed.h"
 #include "host/utc_clock.h"
 #include "host/window/window_shell.h"
+#include "host/working_directory.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -26,6 +32,38 @@ constexpr const char* kNotes =
     "saved on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Without --dir the instrument lives in the user's data folder, filled from the store
+// installed with the program unless --store names another, so starting it from the
+// desktop's menu just works. False after a line on standard error when there is no folder.
+bool chooseUserFolder(ShellOptions& options) {
+    options.dir = defaultWorkingDirectory();
+    if (options.dir.empty()) {
+        std::fprintf(stderr, "%s: no home folder to keep the files in; name one with --dir\n",
+                     kProgram);
+        return false;
+    }
+    if (options.store.empty()) {
+        const std::string installed = installedStore();
+        if (isFolder(installed)) {
+            options.store = installed;
+        } else {
+            std::fprintf(stderr, "%s: no installed file store in %s; %s keeps what it holds\n",
+                         kProgram, installed.c_str(), options.dir.c_str());
+        }
+    }
+    if (options.store.empty() && !makeWorkingDirectory(options.dir)) {
+        std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -42,7 +80,9 @@ int main(int argc, char** argv) {
     bool timing = false;
     std::optional<int64_t> clockStart;
     OptionParser parser(kProgram, "[OPTION]...", "Shows the instrument in a desktop window.");
-    addShellOptions(parser, options);
+    addShellOptions(parser, options,
+                    "${XDG_DATA_HOME:-~/.local/share}/lumetra, seeded from the installed "
+                    "default store");
     parser.add("clock", 0, "YYYY-MM-DDTHH:MM:SSZ",
                "the UTC time the instrument's clock starts at, running on from there (default: "
                "the computer's clock)",
@@ -64,6 +104,7 @@ int main(int argc, char** argv) {
                });
     parser.addNotes(kNotes);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
+    if (options.dir.empty() && !chooseUserFolder(options)) return kExitFault;
     if (!enterWorkingDirectory(options, kProgram)) return kExitFault;
 
     WindowShell shell(timing);

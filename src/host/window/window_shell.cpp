@@ -9,12 +9,13 @@
 #include <cstring>
 #include <optional>
 
-#include "display/display_state.h"
+#include "display/present_frame.h"
 #include "host/key_table.h"
 #include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 
 namespace {
 

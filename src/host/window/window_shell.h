@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/controls.h"
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
 #include "host/window/face_images.h"
 #include "host/window/right_click_menu.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class WindowShell final : public Platform {
 public:

@@ -6,7 +6,6 @@
 const STORE = "/store";          // persistent (the browser's IndexedDB)
 const FACTORY = "/factory";      // the packed default store
 const SEEDED = STORE + "/.lumetra-seeded";
-const TRACE_FOLDERS = ["Leakage detector", "Spectrum scanner", "Work orders"];
 
 const canvas = document.getElementById("face");
 const context = canvas.getContext("2d");
@@ -46,10 +45,21 @@ function removeTree(path, keepRoot) {
   if (!keepRoot) FS.rmdir(path);
 }
 
+// The trace folders' names ("Leakage detector", ...), from the firmware's one list.
+function traceFolders() {
+  const names = [];
+  for (let folder = 1; ; ++folder) {
+    const path = UTF8ToString(Module._lumetraTraceFolder(folder));
+    if (path === "") break;
+    names.push(path.replace(/^trace\//, "").replace(/\/$/, ""));
+  }
+  return names;
+}
+
 function seedStore() {
   copyTree(FACTORY, STORE);
   // The packed store keeps no empty folders; the trace folders start empty.
-  for (const path of ["/trace", ...TRACE_FOLDERS.map((f) => "/trace/" + f)]) {
+  for (const path of ["/trace", ...traceFolders().map((f) => "/trace/" + f)]) {
     if (!FS.analyzePath(STORE + path).exists) FS.mkdir(STORE + path);
   }
   FS.writeFile(SEEDED, "1");
@@ -104,7 +114,7 @@ function prepareTraceLink(link, path) {
 function refreshTraces() {
   const list = document.getElementById("traces");
   list.replaceChildren();
-  for (const folder of TRACE_FOLDERS) {
+  for (const folder of traceFolders()) {
     const heading = document.createElement("h3");
     heading.textContent = folder;
     list.appendChild(heading);
