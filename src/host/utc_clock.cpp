@@ -52,20 +52,20 @@ bool parseUtcTimestamp(const char* text, int64_t& seconds) {
     return true;
 }
 
-std::string formatUtcTimestamp(int64_t seconds) {
-    const UtcTime t = utcFromSeconds(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
-
 UtcTime utcFromSeconds(int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm fields{};
     gmtime_r(&t, &fields);
     return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
             fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+}
+
+std::string formatUtcTimestamp(int64_t seconds) {
+    const UtcTime t = utcFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
 }
 
 int64_t utcSecondsNow() {

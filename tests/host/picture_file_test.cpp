@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "host/key_table.h"
-#include "host/window/face_images.h"
 
 namespace fs = std::filesystem;
 
@@ -75,8 +74,9 @@ TEST_F(PictureFileTest, TheGeneratedPicturesAreTakenWhole) {
     for (const auto& entry : fs::directory_iterator(pictures)) {
         names.push_back(entry.path().filename().string());
     }
-    // The face, the icon, the About box, the menu's item labels and the keys.
-    EXPECT_EQ(names.size(), 3u + kMenuPictureCount + 2u * kKeyCount);
+    // The face, the icon, the menu (also as it shows while recording) and its two submenus,
+    // the About box, and the keys.
+    EXPECT_EQ(names.size(), 7 + 2u * kKeyCount);
     for (const std::string& name : names) {
         Bytes bytes;
         EXPECT_TRUE(readPictureFile((pictures / name).c_str(), bytes)) << name;

@@ -36,9 +36,9 @@
 
 #include "free_port.h"
 #include "host/key_table.h"
+#include "host/menu_layout.h"
 #include "host/program_version.h"
 #include "host/store_checksum.h"
-#include "host/window/face_menu.h"
 #include "host/window/window_scale.h"
 #include "link_probe.h"
 #include "picture_files.h"
@@ -752,6 +752,89 @@ TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }
 
+// The right-click menu's Battery and Network submenus drive the instrument as the headless
+// commands do: 20 % shows the low-battery notice with the next frame, and the receiver's
+// synthesiser failure brings the "PLL error!" screen over the Level screen. The conditions are
+// greyed while the instrument is off, and a greyed row does nothing.
+TEST_F(WindowTest, MenuSetsTheBatteryAndRaisesANetworkCondition) {
+    // The headless frames after the same steps; the PLL error screen stands still.
+    const fs::path store = storeCopy("headless", true);
+    Process headless;
+    const std::string script =
+        "key KeyPower; wait 1000; shot menu.ppm; battery 20; key Key0; shot low.ppm; "
+        "key KeyOk; key KeyF1; wait 8000; shot level.ppm; network synthesiser-failure; "
+        "shot pll.ppm";
+    ASSERT_TRUE(headless.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address",
+                                "127.0.0.1", "--link-port", "0", "-e", script},
+                               display, dir / "headless-out.txt", dir / "headless-errors.txt"));
+    ASSERT_EQ(headless.wait(2 * kReact), 0);
+    std::optional<Image> menu = readPpm(store / "menu.ppm");
+    std::optional<Image> low = readPpm(store / "low.ppm");
+    std::optional<Image> level = readPpm(store / "level.ppm");
+    std::optional<Image> pll = readPpm(store / "pll.ppm");
+    ASSERT_TRUE(menu && low && level && pll);
+    const std::optional<Image> networkMenu =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/menu_network.bmp");
+    ASSERT_TRUE(networkMenu) << "the Network submenu's picture";
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("window", true))) << lumetraErrors();
+    // The menu opens at (300, 300): rows of 28 pixels, "About Lumetra...", "Battery" and
+    // "Network"; a submenu that does not fit on the right opens on the left, level with its
+    // row: x 45 for the Battery submenu's 256 pixels, and the Network submenu's 320 at the
+    // window's left edge.
+    constexpr int kMenuX = 300, kMenuY = 300, kRow = 28;
+    auto row = [&](int r) { return kMenuY + r * kRow + kRow / 2; };
+    const int networkLeft = std::max(0, kMenuX + 1 - networkMenu->width);
+    auto networkShown = [&](const Image& s) {
+        return pictureDifferences(s, *networkMenu, networkLeft, kMenuY + 2 * kRow) == 0;
+    };
+
+    // Off: the Network submenu is greyed, and its rows do nothing.
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(2)));
+    const std::optional<Image> greyed = awaitShot(
+        [&](const Image& s) {
+            return pictureDifferences(s, *networkMenu, networkLeft, kMenuY + 2 * kRow) > 1000;
+        },
+        kReact);
+    EXPECT_TRUE(greyed) << "the conditions are greyed while the instrument is off";
+    ASSERT_TRUE(click(networkLeft + 60, row(2)));  // "No wireless signal"
+    ASSERT_TRUE(pressEscape());                    // closes the menu, not the window
+    ASSERT_TRUE(click(125, 687));
+    EXPECT_TRUE(awaitFrame(*menu, kReact)) << "the mode menu\n" << lumetraErrors();
+
+    // Battery, "20 % - low" (its fifth row), then a key that only redraws the menu.
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(1)));
+    ASSERT_TRUE(click(100, row(1) + 4 * kRow));
+    EXPECT_TRUE(awaitFrame(*menu, kReact)) << "the level shows with the next frame, not before";
+    ASSERT_TRUE(click(304, 863));  // Key0
+    EXPECT_TRUE(awaitFrame(*low, kReact)) << "the low-battery notice over the mode menu";
+
+    // Into the detector; once the Level screen is up (its soft-key bar, rows 300..319 of the
+    // opening), Network, "Receiver PLL failure" (its tenth row).
+    ASSERT_TRUE(click(303, 593));  // KeyOk
+    ASSERT_TRUE(click(191, 463));  // KeyF1, "Yes"
+    auto levelBar = [&](const Image& s) {
+        for (int y = 300; y < kScreenHeight; ++y) {
+            if (std::memcmp(s.at(kScreenX, kScreenY + y), level->at(0, y), kScreenWidth * 3) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(awaitShot(levelBar, kReact)) << "the Level screen";
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(2)));
+    EXPECT_TRUE(awaitShot(networkShown, kReact)) << "the conditions are not greyed while on";
+    ASSERT_TRUE(click(networkLeft + 60, row(2) + 9 * kRow));
+    EXPECT_TRUE(awaitFrame(*pll, kReact)) << "the PLL error screen";
+
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
 TEST_F(WindowTest, PipesAndHugeClaimsInBmpGiveThePlainFaceAtOnce) {
     const std::vector<Image> frames = headlessFrames();
     ASSERT_FALSE(HasFailure());
@@ -836,6 +919,13 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
     kill(lumetra.pid(), SIGCONT);
     ASSERT_TRUE(clickKey(KeyF3));
     ASSERT_TRUE(clickKey(KeyUp));
+    // The menu's Battery, "20 % - low" (the submenu opens on the left, at x 45, level with
+    // its row): a control goes into the recording as its script line.
+    constexpr int kMenuX = 300, kMenuY = 300;
+    const int batteryRow = kMenuY + 1 * kMenuRowHeight + kMenuRowHeight / 2;
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, batteryRow));
+    ASSERT_TRUE(click(100, batteryRow + 4 * kMenuRowHeight));
     pause(1300);
     ASSERT_TRUE(pressKey("F12"));
     ASSERT_TRUE(clickKey(KeyPower));
@@ -860,6 +950,12 @@ TEST_F(WindowTest, RecordedSessionReplaysToTheSameFramesAndFiles) {
     EXPECT_EQ(recordedKeys(recording),
               (std::vector<std::string>{"KeyPower", "KeyOk", "KeyF1", "KeyF3", "KeyUp", "KeyPower",
                                         "KeyF1"}));
+    std::ifstream lines(recording);
+    std::vector<std::string> controls;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("battery ", 0) == 0) controls.push_back(line);
+    }
+    EXPECT_EQ(controls, std::vector<std::string>{"battery 20"}) << "the menu's control";
 
     // Every replay starts from a copy of the store as it was and the same clock.
     const auto sameAsRecorded = [&](const fs::path& store, const char* how) {
@@ -1038,10 +1134,10 @@ TEST_F(WindowTest, ScaledWindowsPressTheKeysShownAndShowTheFrameScaled) {
         // The menu's "Save window screenshot": the window as it shows, at its scale.
         const FacePoint at = {300, 300};
         ASSERT_TRUE(mouse(scaledLength(at.x, c.scale), scaledLength(at.y, c.scale), "click", "3"));
-        const int item = static_cast<int>(MenuItem::WindowShot);
+        const int item = kWindowShotRow;
         ASSERT_TRUE(
             click(scaledLength(at.x + 40, c.scale),
-                  scaledLength(at.y + item * kMenuItemStep + kMenuItemHeight / 2, c.scale)));
+                  scaledLength(at.y + item * kMenuRowHeight + kMenuRowHeight / 2, c.scale)));
         ASSERT_TRUE(awaitErrors("window saved to screenshots/window-", kReact)) << lumetraErrors();
         const std::string errors = lumetraErrors();
         const size_t from = errors.find("screenshots/window-");
@@ -1097,11 +1193,10 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     const fs::path store = storeCopy("menu", true);
     const fs::path replayed = storeCopy("replayed", true);
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    const auto menuItem = [&](MenuItem item) {
+    const auto menuItem = [&](int32_t row) {
         const FacePoint at = {300, 300};
         return mouse(at.x, at.y, "click", "3") &&
-               click(at.x + 40,
-                     at.y + static_cast<int>(item) * kMenuItemStep + kMenuItemHeight / 2);
+               click(at.x + 40, at.y + row * kMenuRowHeight + kMenuRowHeight / 2);
     };
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, store, {}, {"--clock", kClockText})) << lumetraErrors();
@@ -1110,14 +1205,15 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     ASSERT_TRUE(clickKey(KeyOk));
     ASSERT_TRUE(clickKey(KeyF1));
     pause(3500);
-    // While the instrument is on the item does nothing.
-    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    // While the instrument is on the row is greyed and does nothing; Escape closes the menu.
+    ASSERT_TRUE(menuItem(kRecordingRow));
+    ASSERT_TRUE(pressEscape());
     ASSERT_TRUE(clickKey(KeyPower));
     ASSERT_TRUE(clickKey(KeyF1));
     pause(300);
     EXPECT_EQ(lumetraErrors().find("recording into"), std::string::npos) << lumetraErrors();
 
-    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    ASSERT_TRUE(menuItem(kRecordingRow));
     ASSERT_TRUE(awaitErrors("lumetra: recording into recordings/recording-", kReact))
         << lumetraErrors();
     ASSERT_TRUE(clickKey(KeyPower));
@@ -1126,7 +1222,7 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     ASSERT_TRUE(clickKey(KeyF1));
     pause(7000);  // measuring: the drive's random draws show in the levels
     ASSERT_TRUE(pressKey("F12"));
-    ASSERT_TRUE(menuItem(MenuItem::Recording));
+    ASSERT_TRUE(menuItem(kRecordingRow));
     ASSERT_TRUE(awaitErrors("lumetra: recording saved to ", kReact)) << lumetraErrors();
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();

@@ -7,7 +7,7 @@
 #include "face_colours.h"
 #include "face_keys.h"
 #include "host/key_table.h"
-#include "host/window/face_menu.h"
+#include "host/menu_layout.h"
 #include "icon.h"
 #include "output_file.h"
 #include "runtime/key_codes.h"
@@ -93,38 +93,27 @@ void copyFromFace(const FaceView& face, FaceView& view) {
     }
 }
 
-// One item of the face's right-click menu: its label on the left, a key that does the same
-// on the right.
-Canvas paintMenuItem(const char* label, const char* shortcut) {
-    constexpr double w = kMenuItemWidth;
-    constexpr double h = kMenuItemHeight;
-    constexpr double margin = 12;
-    constexpr Rgb ink = {24, 26, 30};
-    FaceView view = makeFaceView(0, 0, kMenuItemWidth, kMenuItemHeight, {0, 0, 0});
-    faceRoundedRect(view, 0, 0, w, h, 0, {120, 124, 132});
-    faceRoundedRect(view, 1, 1, w - 1, h - 1, 0, {244, 245, 247});
-    faceText(view, margin + blockTextWidth(label, 2, 1) / 2.0, h / 2, label, 2, 1, ink);
-    if (*shortcut != 0) {
-        faceText(view, w - margin - blockTextWidth(shortcut, 2, 1) / 2.0, h / 2, shortcut, 2, 1,
-                 {110, 116, 128});
+// One of the face's right-click menus: a framed column of rows, each text from the left, and
+// an arrow on the rows that open a submenu; `recording`: the top menu while one is made.
+Canvas paintMenu(FaceMenu menu, bool recording = false) {
+    const int width = menuWidth(menu);
+    const int height = menuRows(menu) * kMenuRowHeight;
+    FaceView view = makeFaceView(0, 0, width, height, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, width, height, 0, {120, 124, 132});
+    faceRoundedRect(view, 1, 1, width - 1, height - 1, 0, {244, 245, 247});
+    constexpr Rgb kText = {24, 26, 30};
+    for (int row = 0; row < menuRows(menu); ++row) {
+        const char* label = menuLabel(menu, row, recording);
+        const double middle = row * kMenuRowHeight + kMenuRowHeight / 2.0;
+        faceText(view, kMenuTextInset + blockTextWidth(label, 2, 1) / 2.0, middle, label, 2, 1,
+                 kText);
+        if (menu == FaceMenu::Top && kTopMenuOpens[row] != FaceMenu::Top) {
+            faceTriangle(view, {width - 18.0, middle - 5}, {width - 18.0, middle + 5},
+                         {width - 12.0, middle}, kText);
+        }
     }
     return view.canvas;
 }
-
-struct MenuPictureFile {
-    const char* file;
-    const char* label;
-    const char* shortcut;
-};
-
-// Every picture the menu's items take, the recording item's two among them.
-constexpr MenuPictureFile kMenuPictures[] = {
-    {"bmp/menu_about.bmp", "About Lumetra...", "F1"},
-    {"bmp/menu_screenshot.bmp", "Save screenshot", "F12"},
-    {"bmp/menu_window_shot.bmp", "Save window screenshot", ""},
-    {"bmp/menu_record_start.bmp", "Start recording...", ""},
-    {"bmp/menu_record_stop.bmp", "Stop recording", ""},
-};
 
 // The About box for where the system shows none: a title bar, the icon, the version and OK.
 Canvas paintAboutBox() {
@@ -182,12 +171,13 @@ bool writeFaceImages(const std::string& store) {
             return false;
         }
     }
-    for (const MenuPictureFile& item : kMenuPictures) {
-        if (!writeOutputFile(store, item.file,
-                             encodeBmp24(paintMenuItem(item.label, item.shortcut)))) {
-            return false;
-        }
-    }
     return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon(kWindowIconSize))) &&
+           writeOutputFile(store, "bmp/menu.bmp", encodeBmp24(paintMenu(FaceMenu::Top))) &&
+           writeOutputFile(store, "bmp/menu_recording.bmp",
+                           encodeBmp24(paintMenu(FaceMenu::Top, true))) &&
+           writeOutputFile(store, "bmp/menu_battery.bmp",
+                           encodeBmp24(paintMenu(FaceMenu::Battery))) &&
+           writeOutputFile(store, "bmp/menu_network.bmp",
+                           encodeBmp24(paintMenu(FaceMenu::Network))) &&
            writeOutputFile(store, "bmp/about_box.bmp", encodeBmp24(paintAboutBox()));
 }

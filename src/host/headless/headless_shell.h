@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/controls.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
 #include "runtime/platform.h"
@@ -20,7 +21,7 @@ public:
     };
 
     // The host clock reads `clockStartSeconds` (UTC, since 1970) when the shell starts and then
-    // moves with the shell's time, virtual or real.
+    // moves with the shell's time, virtual or real, until the controls set another clock.
     explicit HeadlessShell(int64_t clockStartSeconds);
     HeadlessShell(int64_t clockStartSeconds, Inputs inputs);
 
@@ -29,7 +30,7 @@ public:
     void stopTimer(int32_t n) override;
     UtcTime utcNow() override;
     // The host clock in UTC seconds since 1970.
-    int64_t clockSeconds() const { return clockStartSeconds_ + timers_.now() / 1000; }
+    int64_t clockSeconds() const { return controls_.clockSeconds(); }
 
     // One click on key `code`.
     void pressKey(KeyCode code);
@@ -45,10 +46,15 @@ public:
     // The last presented frame; before the first present, the framebuffer as it stands.
     const uint32_t* shownFrame() const;
     const TimerScheduler& timers() const { return timers_; }
+    Controls& controls() { return controls_; }
 
 private:
+    // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
+    void expire(int32_t n);
+
     TimerScheduler timers_;
     int64_t clockStartSeconds_;
     Inputs inputs_;
+    Controls controls_;
     std::vector<uint32_t> lastFrame_;
 };

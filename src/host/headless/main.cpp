@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/option_parser.h"
@@ -33,7 +34,9 @@ constexpr const char* kScriptCommands =
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
-    "  shot PATH    write the screen to PATH (.png or .ppm)\n"
+    "  shot PATH    write the screen to PATH (.png or .ppm)\n";
+// The emulator's controls come between, as script commands too.
+constexpr const char* kExitStatus =
     "A script whose first line is a recording's header (\"# lumetra recording: ...\", as the\n"
     "window writes it) is first checked against this store and clock: each difference is one\n"
     "line on standard error, and the replay goes on.\n"
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
                         "Runs the instrument without a window, from scripts.");
     addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
-    parser.addNotes(kScriptCommands);
+    parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.scripts.empty())
         return parser.fault("no script given (-e SCRIPT or --script FILE)");

@@ -34,10 +34,22 @@ EM_JS(void, pageSetHandCursor, (int on), { Module.lumetraSetHandCursor(on); });
 EM_JS(void, pageFlushStore, (), { Module.lumetraFlushStore(); });
 EM_JS(void, pageShowRecording, (int recording, int canStart),
       { Module.lumetraShowRecording(recording, canStart); });
+EM_JS(void, pageShowInstrument, (int on, int battery),
+      { Module.lumetraShowInstrument(on, battery); });
+
+int64_t computerClock() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 }  // namespace
 
-WebShell::WebShell() : startMs_(emscripten_get_now()) {}
+WebShell::WebShell() : controls_(*this, timers_, computerClock), startMs_(emscripten_get_now()) {
+    // Every control the panel gives goes into a recording as its script line.
+    controls_.setListener([this](const std::string& line) {
+        std::string error;
+        if (recording_.isOpen()) recording_.command(timers_.now(), line, error);
+    });
+}
 
 void WebShell::present(const uint32_t* pixels) {
     for (int i = 0; i < kScreenPixels; ++i) {
@@ -59,7 +71,9 @@ void WebShell::stopTimer(int32_t n) {
     armTimeout();
 }
 
-UtcTime WebShell::utcNow() { return clock_.at(timers_.now()); }
+UtcTime WebShell::utcNow() {
+    return controls_.utcNow();
+}
 
 void WebShell::open() {
     pageDrawFace();
@@ -78,12 +92,14 @@ bool WebShell::startRecording(const std::string& path) {
     catchUp();
     // A recording starts with the instrument as the page starts it: the record as at the
     // start, no timer running, the screen black.
+    const int64_t clock = controls_.clockSeconds();
     for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
+    controls_.reset();
     resetDeviceState();
     device.deviceOn = 0;
     presentFrame();
-    const int64_t clock = clock_.secondsAt(timers_.now());
-    clock_.fix(clock, timers_.now());
+    // The clock goes on from where it stood, on shell time as the replay will count it.
+    controls_.setClock(clock);
     std::string error;
     const bool started = beginRecording(recording_, path, clock, timers_.now(), error);
     armTimeout();
@@ -100,6 +116,13 @@ bool WebShell::stopRecording() {
     return closed;
 }
 
+void WebShell::control(const std::function<void(Controls&)>& call) {
+    catchUp();
+    call(controls_);
+    afterEvent();
+    armTimeout();
+}
+
 int64_t WebShell::elapsedMs() const {
     return static_cast<int64_t>(emscripten_get_now() - startMs_);
 }
@@ -107,7 +130,7 @@ int64_t WebShell::elapsedMs() const {
 void WebShell::catchUp() {
     const int64_t now = std::max(elapsedMs(), timers_.now());
     timers_.advanceTo(now, [this](int32_t n) {
-        onTimer(n);
+        if (!controls_.takeExpiry(n)) onTimer(n);
         afterEvent();
     });
     armTimeout();
@@ -136,6 +159,13 @@ void WebShell::drawKey(int key, bool pressed) {
 
 void WebShell::afterEvent() {
     pageShowRecording(recording_.isOpen() ? 1 : 0, device.deviceOn == 0 ? 1 : 0);
+    const int on = controls_.instrumentOn() ? 1 : 0;
+    const int battery = controls_.battery();
+    if (on != shownOn_ || battery != shownBattery_) {
+        shownOn_ = on;
+        shownBattery_ = battery;
+        pageShowInstrument(on, battery);
+    }
     const uint32_t writes = wholeFileWrites();
     if (writes == flushedWrites_) return;
     flushedWrites_ = writes;

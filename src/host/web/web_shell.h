@@ -5,11 +5,12 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "host/controls.h"
 #include "host/key_table.h"
 #include "host/recording.h"
-#include "host/session_clock.h"
 #include "host/timer_scheduler.h"
 #include "runtime/platform.h"
 
@@ -26,6 +27,9 @@ public:
     // touch handlers.
     void open();
 
+    // Runs one call into the emulator's controls from the page's panel: the timers due by now
+    // first, as for a click, and the page told afterwards.
+    void control(const std::function<void(Controls&)>& call);
     // Starts recording the session into `path` (outside the store), the instrument starting
     // afresh as the page starts it; only while it is off. False when it cannot.
     bool startRecording(const std::string& path);
@@ -51,13 +55,17 @@ private:
     void catchUp();
     void armTimeout();
     void drawKey(int key, bool pressed);
-    // After every event: flush the file store when the instrument wrote a file.
+    // After every event: flush the file store when the instrument wrote a file, and tell the
+    // panel when the instrument went on or off or the battery's level changed.
     void afterEvent();
 
     TimerScheduler timers_;
-    SessionClock clock_;
+    Controls controls_;
     RecordingWriter recording_;
     double startMs_;
     long timeoutId_ = 0;
     uint32_t flushedWrites_ = 0;
+    // What the page's panel last showed: the instrument on, and the battery level.
+    int shownOn_ = -1;
+    int shownBattery_ = -1;
 };

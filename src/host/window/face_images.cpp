@@ -42,7 +42,8 @@ void FaceImages::release() {
         destroy(held_[i]);
         destroy(released_[i]);
     }
-    for (SDL_Texture*& item : menuItems_) destroy(item);
+    for (SDL_Texture*& menu : menus_) destroy(menu);
+    destroy(recordingMenu_);
     destroy(aboutBox_);
     if (icon_ != nullptr) SDL_FreeSurface(icon_);
     icon_ = nullptr;
@@ -55,10 +56,10 @@ void FaceImages::load(SDL_Renderer* renderer) {
         held_[i] = loadTexture(renderer, name + ".bmp");
         released_[i] = loadTexture(renderer, name + "0.bmp");
     }
-    const char* const menuFiles[kMenuPictureCount] = {
-        "bmp/menu_about.bmp", "bmp/menu_screenshot.bmp", "bmp/menu_window_shot.bmp",
-        "bmp/menu_record_start.bmp", "bmp/menu_record_stop.bmp"};
-    for (int i = 0; i < kMenuPictureCount; ++i) menuItems_[i] = loadTexture(renderer, menuFiles[i]);
+    menus_[static_cast<int>(FaceMenu::Top)] = loadTexture(renderer, "bmp/menu.bmp");
+    menus_[static_cast<int>(FaceMenu::Battery)] = loadTexture(renderer, "bmp/menu_battery.bmp");
+    menus_[static_cast<int>(FaceMenu::Network)] = loadTexture(renderer, "bmp/menu_network.bmp");
+    recordingMenu_ = loadTexture(renderer, "bmp/menu_recording.bmp");
     aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");
     icon_ = loadSurface("bmp/icon.bmp");
 }

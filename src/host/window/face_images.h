@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "host/menu_layout.h"
 #include "runtime/key_codes.h"
 
 // The labels the face's menu items show; the recording item shows one of two.
@@ -25,9 +26,10 @@ public:
     SDL_Texture* face() const { return face_; }
     // Key `code` held down, or released.
     SDL_Texture* key(KeyCode code, bool held) const { return held ? held_[code] : released_[code]; }
-    SDL_Texture* menuItem(MenuPicture picture) const {
-        return menuItems_[static_cast<int>(picture)];
-    }
+    // The right-click menu's top menu or one of its submenus.
+    SDL_Texture* menu(FaceMenu which) const { return menus_[static_cast<int>(which)]; }
+    // The top menu while a recording is made: its recording row says "Stop recording".
+    SDL_Texture* recordingMenu() const { return recordingMenu_; }
     SDL_Texture* aboutBox() const { return aboutBox_; }
     SDL_Surface* icon() const { return icon_; }
 
@@ -35,7 +37,8 @@ private:
     SDL_Texture* face_ = nullptr;
     SDL_Texture* held_[kKeyCount] = {};
     SDL_Texture* released_[kKeyCount] = {};
-    SDL_Texture* menuItems_[kMenuPictureCount] = {};
+    SDL_Texture* menus_[3] = {};
+    SDL_Texture* recordingMenu_ = nullptr;
     SDL_Texture* aboutBox_ = nullptr;
     SDL_Surface* icon_ = nullptr;
 };

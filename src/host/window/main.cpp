@@ -32,10 +32,11 @@ constexpr const char* kProgram = "lumetra";
 
 constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
-    "opens its menu: About Lumetra (F1), Save screenshot (F12: the screen, into\n"
-    "screenshots/), Save window screenshot, and Start recording... (while the instrument is\n"
-    "off; into recordings/) or Stop recording. Enter, Escape or the close box end the\n"
-    "program; nothing is saved on close.\n"
+    "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
+    "network and the hub server, Save screenshot (also F12: the screen, into screenshots/),\n"
+    "Save window screenshot, and Start recording... (while the instrument is off; into\n"
+    "recordings/) or Stop recording. Enter, Escape or the close box end the program; nothing\n"
+    "is saved on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
 

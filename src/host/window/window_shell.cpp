@@ -34,9 +34,6 @@ constexpr SDL_Color kPlainCase = {40, 43, 48, 255};
 constexpr SDL_Color kPlainBezel = {12, 13, 15, 255};
 constexpr SDL_Color kPlainKey = {86, 92, 104, 255};
 constexpr SDL_Color kPlainHeldKey = {54, 58, 66, 255};
-constexpr SDL_Color kMenuHighlight = {60, 110, 200, 80};
-constexpr SDL_Color kMenuGreyed = {244, 245, 247, 170};  // laid over an item that does nothing now
-
 // How long a replayed key shows itself held, in real time.
 constexpr std::chrono::milliseconds kReplayKeyHeld{200};
 
@@ -72,6 +69,7 @@ double msSince(std::chrono::steady_clock::time_point then) {
 WindowShell::WindowShell(WindowOptions options)
     : options_(std::move(options)),
       startedAt_(std::chrono::steady_clock::now()),
+      controls_(*this, timers_, utcSecondsNow),
       ownAboutBoxOnly_(wantsOwnAboutBox()) {
     // A session that is recorded or replayed, or given a clock, keeps its clock on shell
     // time: the replay's shell time is not the computer's.
@@ -81,7 +79,9 @@ WindowShell::WindowShell(WindowOptions options)
         start = options_.replay->header.clockSeconds;
     }
     if (!start && (!options_.recordPath.empty() || options_.replay)) start = utcSecondsNow();
-    if (start) clock_.fix(*start, 0);
+    if (start) controls_.setClock(*start);
+    // Every control the menu gives goes into a recording as its script line.
+    controls_.setListener([this](const std::string& line) { recordControl(line); });
 }
 
 WindowShell::~WindowShell() {
@@ -148,7 +148,7 @@ bool WindowShell::open(std::string& error) {
     shownFrame_.assign(device.display.framebuffer, device.display.framebuffer + kScreenPixels);
     if (!options_.recordPath.empty()) {
         std::string why;
-        if (!beginRecording(recording_, options_.recordPath, clock_.secondsAt(0), 0, why)) {
+        if (!beginRecording(recording_, options_.recordPath, controls_.clockSeconds(), 0, why)) {
             error = why;
             return false;
         }
@@ -235,7 +235,11 @@ void WindowShell::fireDueTimers() {
     // period it missed; but a session that is recorded or replayed keeps every expiry, as
     // its replay on virtual time will.
     if (!recording_.isOpen() && !replaying_) timers_.dropMissedPeriods(now);
-    timers_.advanceTo(now, onTimer);
+    timers_.advanceTo(now, [this](int32_t n) { expire(n); });
+}
+
+void WindowShell::expire(int32_t n) {
+    if (!controls_.takeExpiry(n)) onTimer(n);
 }
 
 // Takes the replay's steps due by shell time `now`, each after the expiries due before or
@@ -245,11 +249,11 @@ void WindowShell::runReplayUntil(int64_t now) {
     while (replaying_ && replayNext_ < script.steps.size() &&
            replayOrigin_ + script.steps[replayNext_].atMs <= now) {
         const ReplayStep& step = script.steps[replayNext_++];
-        timers_.advanceTo(replayOrigin_ + step.atMs, onTimer);
+        timers_.advanceTo(replayOrigin_ + step.atMs, [this](int32_t n) { expire(n); });
         replayStep(step);
     }
     if (replaying_ && replayNext_ == script.steps.size() && replayOrigin_ + script.endMs <= now) {
-        timers_.advanceTo(replayOrigin_ + script.endMs, onTimer);
+        timers_.advanceTo(replayOrigin_ + script.endMs, [this](int32_t n) { expire(n); });
         endReplay();
     }
 }
@@ -274,6 +278,18 @@ void WindowShell::replayStep(const ReplayStep& step) {
             }
             break;
         }
+        case CommandKind::Battery:
+            controls_.setBattery(command.percent);
+            break;
+        case CommandKind::BatteryRunDown:
+            controls_.runDownBattery();
+            break;
+        case CommandKind::Network:
+            controls_.setNetwork(command.condition);
+            break;
+        case CommandKind::Clock:
+            controls_.setClock(command.utcSeconds);
+            break;
         case CommandKind::Wait:
         case CommandKind::Serve:
             break;  // time only: the replay's steps are placed by it
@@ -374,8 +390,8 @@ void WindowShell::handle(const SDL_Event& event) {
                  event.key.keysym.sym == SDLK_KP_ENTER)) {
                 aboutBoxOpen_ = false;
                 dirty_ = true;
-            } else if (event.key.keysym.sym == SDLK_ESCAPE && menu_.open) {
-                menu_.open = false;
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && menu_.isOpen()) {
+                menu_.close();
                 dirty_ = true;
             } else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
                        event.key.keysym.sym == SDLK_KP_ENTER) {
@@ -394,14 +410,17 @@ void WindowShell::handle(const SDL_Event& event) {
             const FacePoint p = facePoint(event.button.x, event.button.y);
             if (aboutBoxOpen_) {
                 if (event.button.button == SDL_BUTTON_LEFT) aboutBoxClick(p);
-            } else if (menu_.open) {
+            } else if (menu_.isOpen()) {
                 menuClick(p, event.button.button);
             } else if (event.button.button == SDL_BUTTON_LEFT) {
                 const uint32_t queuedMs = SDL_GetTicks() - event.button.timestamp;
                 clickedAt_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(queuedMs);
                 mouseDown(p);
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
-                openMenu(p);
+                // The face's menu opens at the pointer, kept inside the window.
+                menu_.openAt(p.x, p.y);
+                mouseMove(p);
+                dirty_ = true;
             }
             break;
         }
@@ -444,13 +463,8 @@ void WindowShell::mouseUp(FacePoint p) {
 }
 
 void WindowShell::mouseMove(FacePoint p) {
-    if (menu_.open) {
-        int hovered = menuItemAt(menu_.origin, p);
-        if (hovered >= 0 && !menuItemEnabled(static_cast<MenuItem>(hovered))) hovered = -1;
-        if (hovered != menu_.hovered) dirty_ = true;
-        menu_.hovered = hovered;
-    }
-    const bool overKey = !menu_.open && !aboutBoxOpen_ && keyAtPoint(p.x, p.y) >= 0;
+    if (menu_.hover(p.x, p.y)) dirty_ = true;
+    const bool overKey = !menu_.isOpen() && !aboutBoxOpen_ && keyAtPoint(p.x, p.y) >= 0;
     if (overKey != handShown_) {
         SDL_Cursor* cursor = overKey ? handCursor_ : arrowCursor_;
         if (cursor != nullptr) SDL_SetCursor(cursor);
@@ -458,47 +472,66 @@ void WindowShell::mouseMove(FacePoint p) {
     }
 }
 
-// The face's menu opens at the pointer, kept inside the window.
-void WindowShell::openMenu(FacePoint p) {
-    menu_.origin = menuOrigin(p);
-    menu_.open = true;
-    menu_.hovered = -1;
+void WindowShell::menuClick(FacePoint p, uint8_t button) {
     dirty_ = true;
+    if (button != SDL_BUTTON_LEFT) {
+        menu_.close();
+        render();
+        return;
+    }
+    menu_.setRecording(recording_.isOpen(), canStartRecording());
+    const RightClickMenu::Choice choice = menu_.click(p.x, p.y, controls_.instrumentOn());
+    render();
+    choose(choice);
 }
 
-void WindowShell::menuClick(FacePoint p, uint8_t button) {
-    const int item = menuItemAt(menu_.origin, p);
-    menu_.open = false;
-    dirty_ = true;
-    render();
-    if (item < 0 || button != SDL_BUTTON_LEFT) return;
-    const MenuItem chosen = static_cast<MenuItem>(item);
-    if (!menuItemEnabled(chosen)) return;
-    switch (chosen) {
-        case MenuItem::About:
+// A recording starts with the instrument as the program starts it, so one can be started only
+// while the instrument is off (and no recording is being replayed).
+bool WindowShell::canStartRecording() const {
+    return device.deviceOn == 0 && !replaying_;
+}
+
+// Each control is one call into the controls, as the script command that repeats it.
+void WindowShell::choose(const RightClickMenu::Choice& choice) {
+    using Kind = RightClickMenu::Choice::Kind;
+    switch (choice.kind) {
+        case Kind::None:
+            return;
+        case Kind::About:
             showAboutBox();
-            break;
-        case MenuItem::Screenshot:
+            return;
+        // What is saved is what shows now.
+        case Kind::Screenshot:
             saveScreenshot();
-            break;
-        case MenuItem::WindowShot:
+            return;
+        case Kind::WindowShot:
             saveWindowShot();
-            break;
-        case MenuItem::Recording:
+            return;
+        case Kind::Recording:
             if (recording_.isOpen()) {
                 stopRecording();
-            } else {
+            } else if (canStartRecording()) {
                 startRecordingFromMenu();
             }
+            return;
+        default:
             break;
     }
-}
-
-// A recording starts with the instrument as the program starts it, so it can be started only
-// while the instrument is off (and no recording is being replayed).
-bool WindowShell::menuItemEnabled(MenuItem item) const {
-    if (item != MenuItem::Recording || recording_.isOpen()) return true;
-    return device.deviceOn == 0 && !replaying_;
+    // Timers due before the choice run first, and a run-down counts from now.
+    fireDueTimers();
+    switch (choice.kind) {
+        case Kind::Battery:
+            controls_.setBattery(kBatteryPresets[choice.index].percent);
+            break;
+        case Kind::RunDown:
+            controls_.runDownBattery();
+            break;
+        case Kind::Network:
+            controls_.setNetwork(choice.index);
+            break;
+        default:
+            break;
+    }
 }
 
 void WindowShell::showAboutBox() {
@@ -519,7 +552,7 @@ void WindowShell::showAboutBox() {
     // No message box here (an X server without its core fonts, say), or the own one asked
     // for: the window shows its own, over the face, until OK, Enter or Escape.
     aboutBoxOpen_ = true;
-    menu_.open = false;
+    menu_.close();
     dirty_ = true;
 }
 
@@ -572,8 +605,9 @@ void WindowShell::saveWindowShot() {
 }
 
 void WindowShell::startRecording(const std::string& path, int64_t clockSeconds) {
-    // The clock goes on from where it stands, now counted on shell time as the replay will.
-    clock_.fix(clockSeconds, timers_.now());
+    // The clock goes on from where it stands, now counted on shell time as the replay will
+    // (set before the recording opens, so it is no line of it).
+    controls_.setClock(clockSeconds);
     std::string error;
     if (!beginRecording(recording_, path, clockSeconds, timers_.now(), error)) {
         std::fprintf(stderr, "lumetra: %s\n", error.c_str());
@@ -583,7 +617,8 @@ void WindowShell::startRecording(const std::string& path, int64_t clockSeconds) 
 }
 
 void WindowShell::startRecordingFromMenu() {
-    if (device.deviceOn != 0 || replaying_) return;
+    if (!canStartRecording()) return;
+    const int64_t clock = controls_.clockSeconds();
     restartInstrument();
     std::string error;
     const std::string path = newTimedPath("recordings", "recording", ".txt", error);
@@ -591,7 +626,7 @@ void WindowShell::startRecordingFromMenu() {
         std::fprintf(stderr, "lumetra: cannot start a recording: %s\n", error.c_str());
         return;
     }
-    startRecording(path, clock_.secondsAt(timers_.now()));
+    startRecording(path, clock);
 }
 
 void WindowShell::stopRecording() {
@@ -601,6 +636,13 @@ void WindowShell::stopRecording() {
         std::fprintf(stderr, "lumetra: recording saved to %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+    }
+}
+
+void WindowShell::recordControl(const std::string& line) {
+    std::string error;
+    if (recording_.isOpen() && !recording_.command(timers_.now(), line, error)) {
+        std::fprintf(stderr, "lumetra: %s; the recording stops here\n", error.c_str());
     }
 }
 
@@ -636,6 +678,7 @@ void WindowShell::restartInstrument() {
     const uint32_t address = device.link.listenAddress;
     const uint16_t port = linkPort() != 0 ? linkPort() : device.link.listenPort;
     for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
+    controls_.reset();
     resetDeviceState();
     if (chosen) chooseLinkAddress(address, port);
     if (listening) startListener();
@@ -717,7 +760,8 @@ void WindowShell::drawScene() {
     for (int key : drawOrder_) drawKeyPicture(key);
     const SDL_Rect screen = {kScreenOrigin.x, kScreenOrigin.y, kScreenWidth, kScreenHeight};
     SDL_RenderCopy(renderer_, frame_, nullptr, &screen);
-    if (menu_.open) drawMenu();
+    menu_.setRecording(recording_.isOpen(), canStartRecording());
+    menu_.draw(renderer_, images_, controls_.instrumentOn());
     if (aboutBoxOpen_) drawAboutBox();
 }
 
@@ -755,35 +799,6 @@ void WindowShell::drawKeyPicture(int key) {
     SDL_RenderFillRect(renderer_, &inner);
 }
 
-void WindowShell::drawMenu() {
-    for (int i = 0; i < kMenuItemCount; ++i) {
-        const MenuItem item = static_cast<MenuItem>(i);
-        const SDL_Rect rect = {menu_.origin.x, menu_.origin.y + i * kMenuItemStep, kMenuItemWidth,
-                               kMenuItemHeight};
-        MenuPicture label = static_cast<MenuPicture>(i);
-        if (item == MenuItem::Recording) {
-            label = recording_.isOpen() ? MenuPicture::RecordStop : MenuPicture::RecordStart;
-        }
-        if (SDL_Texture* picture = images_.menuItem(label)) {
-            SDL_RenderCopy(renderer_, picture, nullptr, &rect);
-        } else {
-            SDL_SetRenderDrawColor(renderer_, 120, 124, 132, 255);
-            SDL_RenderFillRect(renderer_, &rect);
-            SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
-            const SDL_Rect inner = {rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2};
-            SDL_RenderFillRect(renderer_, &inner);
-        }
-        const bool greyed = !menuItemEnabled(item);
-        if (greyed || menu_.hovered == i) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            setColour(renderer_, greyed ? kMenuGreyed : kMenuHighlight);
-            const SDL_Rect inner = {rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2};
-            SDL_RenderFillRect(renderer_, &inner);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        }
-    }
-}
-
 void WindowShell::drawAboutBox() {
     const SDL_Rect box = {kAboutBoxOrigin.x, kAboutBoxOrigin.y, kAboutBoxWidth, kAboutBoxHeight};
     if (images_.aboutBox() != nullptr) {
@@ -814,5 +829,5 @@ void WindowShell::stopTimer(int32_t n) {
 }
 
 UtcTime WindowShell::utcNow() {
-    return clock_.at(timers_.now());
+    return controls_.utcNow();
 }

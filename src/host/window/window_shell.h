@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "host/controls.h"
+#include "host/key_table.h"
 #include "host/recording.h"
-#include "host/session_clock.h"
 #include "host/timer_scheduler.h"
 #include "host/window/face_images.h"
-#include "host/window/face_menu.h"
 #include "host/window/pacing.h"
 #include "host/window/replay_script.h"
+#include "host/window/right_click_menu.h"
 #include "runtime/key_codes.h"
 #include "runtime/platform.h"
 
@@ -55,18 +56,17 @@ public:
     void stopTimer(int32_t n) override;
     UtcTime utcNow() override;
 
+    // The emulator's controls, which the right-click menu drives.
+    Controls& controls() { return controls_; }
+
 private:
     // What shows where a key sits: the face itself, or the key's held or released picture
     // drawn over it, which stays until the next repaint.
     enum class KeyPicture : uint8_t { Face, Held, Released };
 
-    struct Menu {
-        bool open = false;
-        int hovered = -1;
-        FacePoint origin{};
-    };
-
     void fireDueTimers();
+    // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
+    void expire(int32_t n);
     void runReplayUntil(int64_t now);
     void replayStep(const ReplayStep& step);
     void pressReplayKey(int key);
@@ -79,9 +79,9 @@ private:
     void mouseDown(FacePoint p);
     void mouseUp(FacePoint p);
     void mouseMove(FacePoint p);
-    void openMenu(FacePoint p);
     void menuClick(FacePoint p, uint8_t button);
-    bool menuItemEnabled(MenuItem item) const;
+    bool canStartRecording() const;
+    void choose(const RightClickMenu::Choice& choice);
     void showAboutBox();
     void aboutBoxClick(FacePoint p);
     void saveScreenshot();
@@ -91,6 +91,7 @@ private:
     void startRecordingFromMenu();
     void stopRecording();
     void recordKey(KeyCode key);
+    void recordControl(const std::string& line);
     void noteServedPc();
     void restartInstrument();
     bool setScale(double scale, std::string& error);
@@ -101,7 +102,6 @@ private:
     void drawScene();
     void drawPlainFace();
     void drawKeyPicture(int key);
-    void drawMenu();
     void drawAboutBox();
     void reportShown(const char* what);
 
@@ -115,7 +115,6 @@ private:
     std::chrono::steady_clock::time_point startedAt_;
     Pacing pacing_;
     TimerScheduler timers_;
-    SessionClock clock_;
     RecordingWriter recording_;
     bool pcNoted_ = false;  // the recording says a PC is being served
     // The replay: the next step to take, the key shown held and when its picture comes up.
@@ -141,7 +140,8 @@ private:
     FaceImages images_;
     KeyPicture keyPictures_[kKeyCount] = {};
     std::vector<int> drawOrder_;  // keys with a picture over the face, the latest last
-    Menu menu_;
+    Controls controls_;
+    RightClickMenu menu_;
     // The window's own About box, shown where the system has no message box to offer, or
     // always when the environment asks for it (LUMETRA_ABOUT_BOX=own).
     bool aboutBoxOpen_ = false;
