@@ -96,6 +96,7 @@ TEST(FacePictures, MenuPicturesHoldOneLabelledRowPerItemOfTheLayout) {
         const char* name;
         FaceMenu menu;
     } kMenus[] = {{"menu.bmp", FaceMenu::Top},
+                  {"menu_recording.bmp", FaceMenu::Top},
                   {"menu_battery.bmp", FaceMenu::Battery},
                   {"menu_network.bmp", FaceMenu::Network}};
     for (const auto& m : kMenus) {
@@ -118,6 +119,28 @@ TEST(FacePictures, MenuPicturesHoldOneLabelledRowPerItemOfTheLayout) {
             // A letter may start a column or two into its cell ("1" does).
             EXPECT_GE(leftmost, kMenuTextInset) << m.name << " row " << row;
             EXPECT_LE(leftmost, kMenuTextInset + 4) << m.name << " row " << row;
+        }
+    }
+}
+
+// While a recording is made the top menu is the same but for its recording row, which then
+// says "Stop recording" instead of "Start recording...".
+TEST(FacePictures, TheRecordingMenuDiffersOnlyInItsRecordingRow) {
+    const Image plain = picture("menu.bmp");
+    const Image recording = picture("menu_recording.bmp");
+    ASSERT_EQ(plain.width, recording.width);
+    ASSERT_EQ(plain.height, recording.height);
+    for (int row = 0; row < kTopMenuRows; ++row) {
+        int differences = 0;
+        for (int y = row * kMenuRowHeight; y < (row + 1) * kMenuRowHeight; ++y) {
+            for (int x = 0; x < plain.width; ++x) {
+                differences += std::memcmp(plain.at(x, y), recording.at(x, y), 3) != 0;
+            }
+        }
+        if (row == kRecordingRow) {
+            EXPECT_GT(differences, 20) << "the recording row says something else";
+        } else {
+            EXPECT_EQ(differences, 0) << "row " << row;
         }
     }
 }

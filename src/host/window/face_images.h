@@ -7,10 +7,6 @@
 #include "host/menu_layout.h"
 #include "runtime/key_codes.h"
 
-// The labels the face's menu items show; the recording item shows one of two.
-enum class MenuPicture : uint8_t { About, Screenshot, WindowShot, RecordStart, RecordStop };
-inline constexpr int kMenuPictureCount = 5;
-
 class FaceImages {
 public:
     FaceImages() = default;
