@@ -2,11 +2,15 @@
 // the Level, Signal and Graph screens' key maps.
 #include "detector/detector_keys.h"
 
+#include "detector/close_leak_notices.h"
 #include "detector/detection.h"
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
 #include "detector/leak_map_display.h"
+#include "detector/level_history.h"
+#include "detector/level_screen.h"
 #include "detector/map_display_keys.h"
 #include "detector/server_events.h"
+#include "detector/signal_screen.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "storage/trace_folders.h"

@@ -1,7 +1,10 @@
 #include "display/menu_items.h"
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
-#include "display/widgets.h"
+#include "display/list.h"
+#include "display/softkeys.h"
+#include "display/title.h"
 #include "runtime/device_state.h"
 
 const char* const kModeNames[3] = {"1.Leakage detector", "2.Spectrum scanner", "3.Work order"};

@@ -3,10 +3,14 @@
 
 #include <cstring>
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/message_box.h"
 #include "display/present_frame.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/title.h"
 #include "instrument/dispatch.h"
 #include "instrument/events.h"
 #include "instrument/startup_load.h"

@@ -1,4 +1,6 @@
 // The single-request file commands: delete, make directory and the small-file read.
+#include "link/link_file_commands.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "link/link_file_write.h"
 #include "link/link_path.h"
-#include "link/link_transfer.h"
 #include "runtime/device_state.h"
 
 namespace {

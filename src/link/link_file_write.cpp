@@ -2,6 +2,8 @@
 // whose moreFlag is 1 is the last. The bytes gather in a temporary file that replaces the
 // named one only once the last block is in, so a transfer cut short never leaves a damaged
 // file behind.
+#include "link/link_file_write.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,12 +1,14 @@
 // Listing a directory for the PC: 162 sends the count, the kind and the first 127 name slots
 // of 32 bytes; each 163 sends the next slots, and an empty length once all have gone.
+#include "link/link_listing.h"
+
 #include <cstring>
 #include <string>
 
 #include "link/link_path.h"
-#include "link/link_transfer.h"
+#include "link/link_protocol.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/directory_list.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // as its state, not the screens, while linkState is set.
 #include "link/link_poll.h"
 
+#include "link/link_file_write.h"
 #include "link/link_request.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 
+#include "link/link_file_write.h"
 #include "link/link_protocol.h"
-#include "link/link_transfer.h"
 #include "runtime/device_state.h"
 
 void chooseLinkAddress(uint32_t address, uint16_t port) {

@@ -1,5 +1,7 @@
 // Reading a trace bitmap in blocks: 164 sends the first, each 163 the next, nine blocks of
 // 4096 bytes and one of 1654, the size of a trace (38518 bytes) whatever the file holds.
+#include "link/link_trace_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/link_file_write.h"
 #include "link/link_path.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"

@@ -3,12 +3,14 @@
 // and the frozen picture is what gets saved.
 #include "scanner/scanner_keys.h"
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "scanner/graph_view.h"
+#include "scanner/list_view.h"
+#include "scanner/marker.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "scanner/scanner_screens.h"
 #include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 

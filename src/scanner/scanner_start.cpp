@@ -2,11 +2,12 @@
 #include "scanner/scanner_start.h"
 
 #include "display/menu_items.h"
-#include "display/widgets.h"
+#include "display/notices.h"
+#include "display/softkeys.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
+#include "scanner/graph_view.h"
 #include "scanner/scanner_levels.h"
-#include "scanner/scanner_screens.h"
 
 void drawScannerStart() {
     drawScreenHead(modeTitle());

@@ -2,14 +2,17 @@
 // access code; the typed code is shown as stars and forgotten as soon as the question closes.
 #include "settings/calibration_pages.h"
 
+#include "display/cursor.h"
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/framebuffer.h"
 #include "display/menu_items.h"
-#include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_page.h"

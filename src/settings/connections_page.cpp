@@ -3,20 +3,23 @@
 // ISM carrier in MHz, item 4 chooses whether the detector starts with ISM FSK on.
 #include "settings/connections_page.h"
 
+#include "display/cursor.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "settings/connection_values.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/framebuffer.h"
 #include "display/menu_items.h"
-#include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "settings/profile_pages.h"
 #include "settings/server_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "display/cursor.h"
 #include "display/menu_items.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
+#include "storage/profile_list.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include "display/menu_items.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
+#include "settings/connection_values.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
+#include "storage/server_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "settings/settings_list.h"
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "runtime/device_state.h"
 #include "settings/calibration_pages.h"
 #include "settings/connections_page.h"

@@ -5,6 +5,7 @@
 // squared to a power with 2^30 full scale, plus a little noise per trace. The scanner's
 // channels: a noise floor everywhere and twenty carriers, scaled down as the reference
 // level rises so the graph keeps its shape.
+
 #include "world/simulation.h"
 
 #include <cmath>
