@@ -13,6 +13,7 @@
 #include "display/softkeys.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 const char* const kBandNames[3] = {"AERO", "MID", "LTE"};
 const uint8_t kBandColours[3] = {4, 7, 5};
@@ -51,16 +52,16 @@ void drawDetectorStatusStrip(bool withSignalIcon) {
 
 void drawDetectorScreen() {
     switch (device.displayType) {
-        case 0:
+        case DisplayLevel:
             drawLevelScreen();
             break;
-        case 1:
+        case DisplaySignal:
             drawSignalScreen();
             break;
-        case 3:
+        case DisplayMap:
             drawLeakMapDisplay();
             break;
-        case 2:
+        case DisplayGraph:
             drawLevelHistory();
             break;
         default:

@@ -7,7 +7,7 @@
 extern const char* const kBandNames[3];
 extern const uint8_t kBandColours[3];
 
-// The screen displayType selects: Level, Signal, Graph or the map display.
+// The screen displayType selects: DisplayLevel, DisplaySignal, DisplayGraph, DisplayMap.
 void drawDetectorScreen();
 // Drawn over the current screen; sets exitQuestionOpen.
 void drawExitQuestion();

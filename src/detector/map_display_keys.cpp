@@ -9,6 +9,7 @@
 #include "display/cursor.h"
 #include "map/map.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "trace/trace_save.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
@@ -135,7 +136,7 @@ HandlerResult mapDisplayKeys(KeyCode code) {
             closeLeakKey();
             break;
         case KeyF1:
-            device.displayType = 0;
+            device.displayType = DisplayLevel;
             drawLevelScreen();
             break;
         case KeyF2:

@@ -27,7 +27,9 @@ bool isGpsEvent(KeyCode code) {
 void redrawAfterLostFix() {
     if (device.ScreenGroup != GroupOperation) return;
     if (device.ModeScreen != ScreenMeasuring) return;
-    if (device.OperationMode == ModeDetector && device.displayType == 3) drawDetectorScreen();
+    if (device.OperationMode == ModeDetector && device.displayType == DisplayMap) {
+        drawDetectorScreen();
+    }
     if (device.OperationMode == ModeWorkOrders) drawWorkOrderScreen();
 }
 

@@ -42,7 +42,7 @@ void resetForModeEntry() {
 
 HandlerResult enterDetector() {
     resetDetectorScreens();
-    device.displayType = 0;
+    device.displayType = DisplayLevel;
     device.ModeScreen = ScreenStart;
     device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);

@@ -30,6 +30,14 @@ enum : uint8_t {
     ScreenMeasuring = 3,   // the measurement screens, the scanner's views, the work-order map
 };
 
+// displayType: the detector's four measurement screens while it measures.
+enum : uint8_t {
+    DisplayLevel = 0,   // the Level screen
+    DisplaySignal = 1,  // the Signal screen
+    DisplayGraph = 2,   // the Graph screen
+    DisplayMap = 3,     // the Map display
+};
+
 // ModeScreen within the Trace group.
 enum : uint8_t {
     TraceMenuScreen = 0,  // the three folders
