@@ -37,7 +37,7 @@ void setScreenState() {
     device.demoMode = 1;
     device.linkState = 0;
     device.scanner.scanMarker = 1;
-    device.scanner.scanView = 0;
+    device.scanner.scanView = ViewGraph;
     device.scanner.scanMaxHold = 0;
     device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
     device.detector.exitQuestionOpen = 0;

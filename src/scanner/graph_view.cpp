@@ -12,6 +12,7 @@
 #include "display/softkeys.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/list_view.h"
 #include "scanner/marker.h"
 #include "scanner/scanner_levels.h"
@@ -153,7 +154,7 @@ void drawGraphScreen() {
 }
 
 void drawScannerView() {
-    if (device.scanner.scanView == 0) {
+    if (device.scanner.scanView == ViewGraph) {
         drawGraphScreen();
     } else {
         drawListScreen();

@@ -6,6 +6,7 @@
 #include "display/cursor.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/graph_view.h"
 #include "scanner/list_view.h"
 #include "scanner/marker.h"
@@ -55,7 +56,7 @@ void scannerUpdate(KeyCode code) {
     measureLevels();
     if (s.scanMaxHold == 1) mergeMaxHold();
     if (code == EventTick) s.scanThreshold = spanMinimum(shownLevels()) + 10.0;
-    if (s.scanView == 1) formatLevelTexts();
+    if (s.scanView == ViewList) formatLevelTexts();
     drawScannerView();
 }
 
@@ -73,7 +74,7 @@ HandlerResult graphViewKeys(KeyCode code) {
     } else if (code == KeyExit) {
         return leaveMode();
     } else if (code == KeyF1) {
-        device.scanner.scanView = 1;
+        device.scanner.scanView = ViewList;
         formatLevelTexts();
         drawListScreen();
         return ResultNone;
@@ -109,7 +110,7 @@ HandlerResult listViewKeys(KeyCode code) {
                                                  : s.scanMaxChannel;
             break;
         case KeyF1:
-            device.scanner.scanView = 0;
+            device.scanner.scanView = ViewGraph;
             drawGraphScreen();
             return ResultNone;
         case KeyF4:

@@ -18,7 +18,7 @@ void drawScannerStart() {
 HandlerResult scannerStartKeys(KeyCode code) {
     if (code != EventModeSecond) return ResultNone;
     device.menuCursor = 4;
-    device.scanner.scanView = 0;
+    device.scanner.scanView = ViewGraph;
     device.ModeScreen = ScreenMeasuring;
     measureLevels();
     drawGraphScreen();

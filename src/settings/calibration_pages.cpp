@@ -66,7 +66,7 @@ void openManualPage() {
     pages().entry.entryMode = EntryNumeric;
     device.ModeScreen = ScreenStart;
     device.menuCursor = 1;
-    device.calibrationSubPage = 2;
+    device.calibrationSubPage = SubPageManualCalibration;
     drawManualCalibrationPage();
 }
 
@@ -129,7 +129,7 @@ HandlerResult calibrationKeys(KeyCode code) {
         return ResultNone;
     }
     if (code == KeyOk && device.menuCursor == 1) {
-        device.calibrationSubPage = 1;
+        device.calibrationSubPage = SubPageAutoCalibration;
         device.menuCursor = 1;
         device.dropDownOpen = 1;
         drawAutoCalibrationPage();
@@ -169,7 +169,7 @@ HandlerResult autoCalibrationKeys(KeyCode code) {
         device.dropDownOpen = 0;
         device.menuCursor = 1;
         device.settingsPage = PageCalibration;
-        device.calibrationSubPage = 0;
+        device.calibrationSubPage = SubPageCalibration;
         drawCalibrationPage();
         return ResultNone;
     }
@@ -228,7 +228,7 @@ HandlerResult manualCalibrationKeys(KeyCode code) {
         device.menuCursor = 2;
         device.settingsPage = PageCalibration;
         pages().entry.entryMode = EntryLetters;
-        device.calibrationSubPage = 0;
+        device.calibrationSubPage = SubPageCalibration;
         drawCalibrationPage();
         return ResultNone;
     }

@@ -7,6 +7,7 @@
 #include "display/cursor.h"
 #include "display/menu_items.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
@@ -162,7 +163,7 @@ void leaveProfile() {
         saveProfileList();
         loadProfileList();
     }
-    device.connectionsSubPage = 0;
+    device.connectionsSubPage = SubPageConnections;
     device.menuCursor = 1;
     p.newRecord = 0;
     drawConnectionsPage();

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "world/demo_random.h"
 
 namespace {
@@ -170,13 +171,13 @@ double simulatedCarrierGain(int refLevel) {
 
 void simulationStep() {
     switch (device.OperationMode) {
-        case 1:
+        case ModeDetector:
             detectorStep();
             break;
-        case 2:
+        case ModeScanner:
             scannerStep();
             break;
-        case 3:
+        case ModeWorkOrders:
             workOrderStep();
             break;
         default:
