@@ -5,7 +5,9 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <functional>
 
+#include "host/controls.h"
 #include "host/timer_scheduler.h"
 #include "runtime/platform.h"
 
@@ -21,6 +23,10 @@ public:
     // Draws the face, the released keys and the current frame; registers the mouse handlers.
     void open();
 
+    // Runs one call into the emulator's controls from the page's panel: the timers due by now
+    // first, as for a click, and the page told afterwards.
+    void control(const std::function<void(Controls&)>& call);
+
 private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
@@ -33,11 +39,16 @@ private:
     void catchUp();
     void armTimeout();
     void drawKey(int key, bool pressed);
-    // After every event: flush the file store when the instrument wrote a file.
+    // After every event: flush the file store when the instrument wrote a file, and tell the
+    // panel when the instrument went on or off or the battery's level changed.
     void afterEvent();
 
     TimerScheduler timers_;
+    Controls controls_;
     double startMs_;
     long timeoutId_ = 0;
     uint32_t flushedWrites_ = 0;
+    // What the page's panel last showed: the instrument on, and the battery level.
+    int shownOn_ = -1;
+    int shownBattery_ = -1;
 };
