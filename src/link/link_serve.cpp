@@ -22,14 +22,20 @@ int32_t continueTransfer() {
         case LinkWriteFile:
             return continueFileWrite();
         default:
-            return 0;
+            return refuse(LinkRefusal::NothingToContinue);
     }
+}
+
+// Sends the reply and tells the log of it.
+void reply(LinkCommand command, const uint8_t* data, int32_t length) {
+    noteServed(command, data, length);
+    sendReply(data, length);
 }
 
 void sendHello() {
     const uint8_t hello[4] = {LinkHello, 0, 0,
                               device.commModule == 0 ? kLinkModuleGsm : kLinkModuleWifi};
-    sendReply(hello, sizeof hello);
+    reply(LinkHello, hello, sizeof hello);
 }
 
 void sendLevel(float level) {
@@ -38,7 +44,7 @@ void sendLevel(float level) {
     std::memcpy(&bits, &level, sizeof bits);
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    sendReply(bytes, sizeof bytes);
+    reply(LinkMeasureChannel, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -86,18 +92,26 @@ int32_t serveCommand(LinkCommand command) {
 
 void serveRequest(LinkCommand command) {
     LinkServiceState& link = device.link;
+    link.refusal = LinkRefusal::None;
+    link.refusalError = 0;
+    link.refusalSize = 0;
+    noteRequest(command);
     switch (command) {
         case LinkHello:
             sendHello();
             break;
         case LinkGoodbye:
-            endServing();
+            endServing(LinkEnd::Goodbye);
             break;
         case LinkMeasureChannel:
             sendLevel(measureChannel(link.receiveBuffer[0]));
             break;
         default:
-            if (serveCommand(command) != 0) sendReply(link.replyBuffer, link.replyLength);
+            if (serveCommand(command) != 0) {
+                reply(command, link.replyBuffer, link.replyLength);
+            } else {
+                noteServed(command, nullptr, 0);
+            }
             break;
     }
 }
@@ -107,7 +121,7 @@ void sendReply(const uint8_t* data, int32_t length) {
     if (length <= 0 || !link.connected) return;
     const int32_t sent = sendBytes(data, length);
     if (sent < 0) {
-        endServing();
+        endServing(LinkEnd::Failed);
         return;
     }
     if (sent < length) {
@@ -117,8 +131,9 @@ void sendReply(const uint8_t* data, int32_t length) {
     }
 }
 
-void endServing() {
+void endServing(LinkEnd why) {
     LinkServiceState& link = device.link;
+    noteEnded(why);
     device.linkState = 0;
     closeConnection();
     dropPartialRequest();

@@ -1,6 +1,7 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
 //   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
-//                    [--link-port PORT] (-e SCRIPT | --script FILE)...
+//                    [--link-port PORT] [--link-log FILE [--link-log-bytes]]
+//                    (-e SCRIPT | --script FILE)...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
+#include "host/link_log_writer.h"
 #include "host/link_options.h"
 #include "host/platform.h"
 #include "host/utc_clock.h"
@@ -29,9 +32,12 @@ constexpr int kExitFault = 2;
 
 constexpr const char* kUsage =
     "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
-    "[--link-address IPV4] [--link-port PORT] (-e SCRIPT | --script FILE)...\n"
+    "[--link-address IPV4] [--link-port PORT] [--link-log FILE [--link-log-bytes]] "
+    "(-e SCRIPT | --script FILE)...\n"
     "  --link-address, --link-port  where the PC link listens from power-on\n"
     "               (default 0.0.0.0 and 23130; port 0 takes any free port)\n"
+    "  --link-log FILE  log each PC-link request and reply, decoded, to FILE (- for\n"
+    "               standard error); --link-log-bytes adds a hex dump of the bytes\n"
     "script commands, one per line or separated by \";\":\n"
     "  key NAME     click the key NAME (Key0..Key9, KeySpace, KeyClear, KeyPower, KeyExit,\n"
     "               KeyOk, KeyLeft, KeyRight, KeyDown, KeyUp, KeyF1..KeyF4)\n"
@@ -46,6 +52,9 @@ struct Options {
     uint32_t linkAddress = INADDR_ANY;
     uint16_t linkPort = kLinkPort;
     std::vector<ScriptSource> scripts;
+    std::optional<std::string> linkLogName;
+    bool linkLogBytes = false;
+    std::unique_ptr<LinkLogWriter> linkLog;
 };
 
 int optionFault(const std::string& what) {
@@ -91,6 +100,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (arg == "--link-log-bytes") {
+            options.linkLogBytes = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         const size_t equals = arg.find('=');
@@ -99,7 +112,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             value = arg.substr(equals + 1);
         }
         if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script" &&
-            name != "--link-address" && name != "--link-port") {
+            name != "--link-address" && name != "--link-port" && name != "--link-log") {
             return optionFault("unknown option '" + arg + "'");
         }
         if (!value) {
@@ -123,6 +136,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             if (!parseLinkPort(*value, options.linkPort)) {
                 return optionFault("bad --link-port '" + *value + "' (want 0..65535)");
             }
+        } else if (name == "--link-log") {
+            options.linkLogName = *value;
         } else if (name == "-e") {
             options.scripts.push_back({*value, ""});
         } else {
@@ -135,6 +150,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (options.scripts.empty()) return optionFault("no script given (-e SCRIPT or --script FILE)");
+    if (options.linkLogBytes && !options.linkLogName) {
+        return optionFault("--link-log-bytes adds to a log: give --link-log FILE too");
+    }
+    if (options.linkLogName) {
+        std::string error;
+        options.linkLog = LinkLogWriter::open(*options.linkLogName, options.linkLogBytes, error);
+        if (!options.linkLog) {
+            return optionFault("cannot write the link log '" + *options.linkLogName + "': " +
+                               error);
+        }
+    }
     return std::nullopt;
 }
 
@@ -154,6 +180,7 @@ int main(int argc, char** argv) {
     HeadlessShell shell(options.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
     chooseLinkAddress(options.linkAddress, options.linkPort);
+    setLinkLogSink(options.linkLog.get());
     ScriptRunner runner(shell);
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
@@ -165,5 +192,6 @@ int main(int argc, char** argv) {
         if (script.fd >= 0) close(script.fd);
     }
     setPlatform(nullptr);
+    setLinkLogSink(nullptr);
     return status;
 }

@@ -1,0 +1,473 @@
+// Each note of the link as one line a tool developer reads beside the tool's own trace: the
+// command by number and name, the header's fields, the payload decoded (path, channel,
+// block), every byte sum checked against the bytes it sums, and why a request got no reply.
+#include "host/link_log_format.h"
+
+#include <arpa/inet.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "storage/trace_file.h"
+
+namespace {
+
+constexpr int32_t kTraceSize = static_cast<int32_t>(kTraceFileSize);
+constexpr int32_t kTraceBlocks = (kTraceSize + kLinkBlockSize - 1) / kLinkBlockSize;
+// How much of a path or of a listing's names a line shows.
+constexpr size_t kPathShown = 96;
+constexpr size_t kNamesShown = 100;
+constexpr size_t kSlotSize = 32;
+
+struct CommandName {
+    uint8_t command;
+    const char* name;
+};
+
+constexpr CommandName kNames[] = {
+    {LinkHello, "hello"},
+    {LinkGoodbye, "goodbye"},
+    {LinkListDirectory, "list directory"},
+    {LinkContinue, "continue"},
+    {LinkReadTrace, "read trace file"},
+    {LinkDeleteFile, "delete file"},
+    {LinkMakeDirectory, "make directory"},
+    {LinkWriteFile, "write file"},
+    {LinkReadSmallFile, "read small file"},
+    {LinkReload, "reload"},
+    {LinkScannerState, "scanner state"},
+    {LinkMeasureChannel, "measure channel"},
+    {LinkSetReferenceLevel, "set reference level"},
+};
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+std::string format(const char* pattern, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
+}
+
+std::string commandText(uint8_t command) {
+    const char* name = linkCommandName(command);
+    return name ? format("%u %s", command, name) : format("%u", command);
+}
+
+std::string hex24(uint32_t value) {
+    return format("0x%06x", value & 0xFFFFFFu);
+}
+
+uint32_t byteSum(const uint8_t* bytes, int32_t length) {
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < length; ++i) sum += bytes[i];
+    return sum & 0xFFFFFFu;
+}
+
+uint32_t bigEndian16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0] << 8 | p[1]);
+}
+
+// Bytes as text: printable ones as they are, the others (and quotes and backslashes) as
+// escapes; at most `shown` bytes, then "...".
+std::string quoted(const uint8_t* bytes, size_t length, size_t shown) {
+    std::string out = "\"";
+    for (size_t i = 0; i < length && i < shown; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += format("\\x%02x", c);
+        }
+    }
+    out += '"';
+    if (length > shown) out += format("... (%zu bytes)", length);
+    return out;
+}
+
+// The path of a request payload as the instrument reads it: up to its zero byte.
+std::string pathField(const uint8_t* payload, int32_t length) {
+    const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    const void* zero = n ? std::memchr(payload, 0, n) : nullptr;
+    if (!zero) return "path " + quoted(payload, n, kPathShown) + " without its zero byte";
+    const size_t size = static_cast<size_t>(static_cast<const uint8_t*>(zero) - payload);
+    std::string out = "path " + quoted(payload, size, kPathShown);
+    if (size + 1 < n) out += format(" and %zu bytes after its zero", n - size - 1);
+    return out;
+}
+
+std::string errorText(int32_t error) {
+    return error ? std::strerror(error) : "no reason given";
+}
+
+bool isTransfer(uint8_t command) {
+    return command == LinkListDirectory || command == LinkReadTrace || command == LinkWriteFile;
+}
+
+std::string refusalText(const LinkNote& n) {
+    const bool write = n.command == LinkWriteFile ||
+                       (n.command == LinkContinue && n.continues == LinkWriteFile);
+    switch (n.refusal) {
+        case LinkRefusal::None:
+            return "";
+        case LinkRefusal::PathUnterminated:
+            return "the path has no zero byte to end it";
+        case LinkRefusal::PathAbsolute:
+            return "the path is absolute; paths are relative to the store";
+        case LinkRefusal::PathParent:
+            return "the path has a \"..\" part";
+        case LinkRefusal::PathOutside:
+            return "the path leads out of the store through a symbolic link";
+        case LinkRefusal::PathTooLong:
+            return "the path is too long for a transfer";
+        case LinkRefusal::CannotOpen:
+            return "the file cannot be opened: " + errorText(n.error);
+        case LinkRefusal::NotAFile:
+            return "not a plain file";
+        case LinkRefusal::NoSize:
+            return "the file's size cannot be found: " + errorText(n.error);
+        case LinkRefusal::TooLarge:
+            return format("the file has %lld bytes, more than the %d one reply holds",
+                          static_cast<long long>(n.size), kLinkSmallFileMax);
+        case LinkRefusal::NotWritable:
+            return "not a file that can be written (a folder, a device, or no file name)";
+        case LinkRefusal::CannotCreate:
+            return "the file cannot be created: " + errorText(n.error);
+        case LinkRefusal::WriteFailed:
+            return "the block cannot be written: " + errorText(n.error) +
+                   "; the write is dropped and the old file stays";
+        case LinkRefusal::ReplaceFailed:
+            return "the written file cannot take the old one's place: " + errorText(n.error);
+        case LinkRefusal::FileSystem:
+            return std::string(n.command == LinkDeleteFile ? "nothing deleted: "
+                                                           : "no folder made: ") +
+                   errorText(n.error);
+        case LinkRefusal::NothingToContinue:
+            return "nothing to continue: the last command, " + commandText(n.continues) +
+                   ", has no transfer";
+        case LinkRefusal::NoOpenTransfer:
+            return write ? "no file is being written (its write did not start, failed or had "
+                           "its last block)"
+                         : "no trace file is open (its read did not start)";
+    }
+    return "";
+}
+
+std::string sumCheck(const char* what, uint32_t sent, uint32_t expected) {
+    if (sent == expected) return format("sum %s (matches %s)", hex24(sent).c_str(), what);
+    return format("sum %s DOES NOT MATCH %s: expected %s, sent %s", hex24(sent).c_str(), what,
+                  hex24(expected).c_str(), hex24(sent).c_str());
+}
+
+// The reply's sum (bytes 1..3) against the payload it sums.
+std::string replySum(const LinkNote& n, const char* what) {
+    if (n.replyLength < 4) return format("a sum reply of %d bytes", n.replyLength);
+    const uint32_t sent = static_cast<uint32_t>(n.reply[1] << 16 | n.reply[2] << 8 | n.reply[3]);
+    std::string out = sumCheck(what, sent, byteSum(n.payload, n.payloadLength));
+    if (n.reply[0] != n.command) out += format(", command byte %u", n.reply[0]);
+    return out;
+}
+
+// Names of name slots, quoted, as many as fit.
+std::string names(const uint8_t* slots, int32_t count) {
+    std::string out;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* slot = slots + static_cast<size_t>(i) * kSlotSize;
+        const size_t size = strnlen(reinterpret_cast<const char*>(slot), kSlotSize);
+        const std::string name = quoted(slot, size, kSlotSize);
+        if (out.size() + name.size() > kNamesShown) {
+            out += format("... (%d more)", count - i);
+            break;
+        }
+        if (i > 0) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
+// The slots part of a listing reply: L and the names, from `at` on.
+std::string listingSlots(const LinkNote& n, int32_t at) {
+    if (n.replyLength < at + 2) return "cut short";
+    const int32_t bytes = static_cast<int32_t>(bigEndian16(n.reply + at));
+    int32_t count = bytes / static_cast<int32_t>(kSlotSize);
+    const int32_t room = (n.replyLength - at - 2) / static_cast<int32_t>(kSlotSize);
+    if (count > room) count = room;
+    if (count == 0) return format("no names left (all %d sent)", n.dirCount);
+    const int32_t first = n.listPosition - count + 1;
+    std::string out = format("names %d to %d of %d in %d bytes: ", first, n.listPosition,
+                             n.dirCount, bytes);
+    return out + names(n.reply + at + 2, count);
+}
+
+std::string traceBlock(const LinkNote& n) {
+    if (n.replyLength == 0) return "the trace was sent whole: nothing left to send";
+    const int32_t from = n.transferTotal - n.replyLength;
+    std::string out = format("file bytes %d to %d of %d", from, n.transferTotal - 1, kTraceSize);
+    if (n.command == LinkReadTrace) out = format("block 1 of %d, ", kTraceBlocks) + out;
+    if (n.transferTotal >= kTraceSize) out += "; the last block: the file is closed";
+    return out;
+}
+
+// "163 continue write file (block 2)": a 163 with the transfer it continues and its number
+// there; other commands by number and name.
+std::string title(const LinkNote& n, int32_t continuation) {
+    std::string out = commandText(n.command);
+    if (n.command != LinkContinue || !isTransfer(n.continues)) return out;
+    out += format(" %s (", linkCommandName(n.continues));
+    if (n.continues == LinkWriteFile) return out + format("block %d)", continuation);
+    if (n.continues == LinkReadTrace) return out + format("block %d)", continuation + 1);
+    return out + format("continuation %d)", continuation);
+}
+
+std::string requestFields(const LinkNote& n) {
+    std::string out;
+    switch (n.command) {
+        case LinkHello:
+        case LinkGoodbye: {
+            const uint32_t said = bigEndian16(n.header + 2);
+            if (said != 0) out = format(" (it carries no payload: the %u bytes after it are the "
+                                        "next request)", said);
+            if (n.command == LinkGoodbye) out += "; no reply";
+            return out;
+        }
+        case LinkContinue:
+            if (!isTransfer(n.continues)) return "; continues nothing, the last command was " +
+                                                 commandText(n.continues);
+            if (n.continues == LinkWriteFile) {
+                out = format(", %d data bytes, sum %s", n.payloadLength,
+                             hex24(byteSum(n.payload, n.payloadLength)).c_str());
+                if (n.moreFlag == 1) out += ", the last block";
+            }
+            return out;
+        case LinkListDirectory:
+        case LinkReadTrace:
+        case LinkDeleteFile:
+        case LinkMakeDirectory:
+        case LinkReadSmallFile:
+            return ", " + pathField(n.payload, n.payloadLength);
+        case LinkWriteFile:
+            out = ", " + pathField(n.payload, n.payloadLength) + ", sum " +
+                  hex24(byteSum(n.payload, n.payloadLength));
+            if (n.moreFlag == 1) out += ", more 1: an empty file";
+            return out;
+        case LinkMeasureChannel:
+        case LinkSetReferenceLevel: {
+            const char* what = n.command == LinkMeasureChannel ? "channel" : "reference level";
+            out = format(", %s %u", what, n.payload[0]);
+            if (n.payloadLength == 0) out += " (no payload: the byte an earlier request left)";
+            if (n.command == LinkSetReferenceLevel) out += "; no reply";
+            return out;
+        }
+        case LinkScannerState:
+            return "; no reply";
+        default:
+            return "";
+    }
+}
+
+std::string replyFields(const LinkNote& n) {
+    const uint8_t* r = n.reply;
+    const int32_t size = n.replyLength;
+    std::string out;
+    const uint8_t served = n.command == LinkContinue ? n.continues : n.command;
+    switch (n.command == LinkContinue ? 0 : n.command) {
+        case LinkHello:
+            if (size < 4) return "";
+            return format(", module %u (%s)", r[3],
+                          r[3] == kLinkModuleGsm    ? "GSM"
+                          : r[3] == kLinkModuleWifi ? "WiFi"
+                                                    : "unknown");
+        case LinkListDirectory:
+            if (size < 5) return ", cut short";
+            out = format(", %u %s, ", bigEndian16(r), r[2] == 1 ? "files" : "subfolders");
+            return out + listingSlots(n, 3);
+        case LinkDeleteFile: {
+            if (size < 4) return "";
+            const uint32_t echoed = bigEndian16(r + 2);
+            if (echoed == static_cast<uint32_t>(n.payloadLength)) {
+                return format(", length %u (matches the request)", echoed);
+            }
+            return format(", length %u DOES NOT MATCH the request's: expected %d, sent %u", echoed,
+                          n.payloadLength, echoed);
+        }
+        case LinkMakeDirectory:
+            return ", " + replySum(n, "the path's bytes");
+        case LinkWriteFile:
+            out = ", " + replySum(n, "the path's bytes");
+            if (n.moreFlag == 1) out += "; an empty file is written";
+            return out;
+        case LinkReadSmallFile:
+            if (size < 2) return "";
+            if (size == 2 && bigEndian16(r) == 0) return ", size 0 (an empty file, or none)";
+            return format(", a file of %u bytes", bigEndian16(r));
+        case LinkReload:
+            if (size == 0) return ": no reply built since power-on, nothing is sent";
+            return ", the last reply again";
+        case LinkMeasureChannel: {
+            if (size < 4) return "";
+            const uint32_t bits = static_cast<uint32_t>(r[0]) | static_cast<uint32_t>(r[1]) << 8 |
+                                  static_cast<uint32_t>(r[2]) << 16 |
+                                  static_cast<uint32_t>(r[3]) << 24;
+            float level = 0;
+            static_assert(sizeof bits == sizeof level);
+            std::memcpy(&level, &bits, sizeof level);
+            return format(", level %.2f dBmV (float32, little-endian)", static_cast<double>(level));
+        }
+        case LinkReadTrace:
+            return ", " + traceBlock(n);
+        default:
+            break;
+    }
+    // The continuations.
+    switch (served) {
+        case LinkListDirectory:
+            return ", " + listingSlots(n, 0);
+        case LinkReadTrace:
+            return ", " + traceBlock(n);
+        case LinkWriteFile:
+            out = ", " + replySum(n, "the block");
+            if (n.moreFlag == 1) out += "; the last block: the file is complete";
+            return out;
+        default:
+            return "";
+    }
+}
+
+std::string cutShort(const LinkNote& n) {
+    if (n.headerReceived > 0) {
+        return format(" after %d of the %d header bytes of a request", n.headerReceived,
+                      kLinkHeaderSize);
+    }
+    if (n.payloadExpected > 0) {
+        return format(" after %d of the %d payload bytes of %s", n.payloadReceived,
+                      n.payloadExpected, commandText(n.header[0]).c_str());
+    }
+    return "";
+}
+
+std::string endText(const LinkNote& n) {
+    switch (n.end) {
+        case LinkEnd::Goodbye:
+            return "ended: goodbye";
+        case LinkEnd::PcLeft:
+            return "ended: the PC left" + cutShort(n);
+        case LinkEnd::Failed:
+            return "ended: the connection failed while a reply was sent";
+        case LinkEnd::PowerOn:
+            return "ended: the instrument was switched on" + cutShort(n);
+    }
+    return "ended";
+}
+
+std::string endpoint(uint32_t address, uint16_t port) {
+    char text[INET_ADDRSTRLEN] = "?";
+    const in_addr a{htonl(address)};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return format("%s:%u", text, port);
+}
+
+}  // namespace
+
+const char* linkCommandName(uint8_t command) {
+    for (const CommandName& c : kNames) {
+        if (c.command == command) return c.name;
+    }
+    return nullptr;
+}
+
+std::string describeLinkNote(const LinkNote& n, int32_t continuation) {
+    std::string line;
+    switch (n.kind) {
+        case LinkNoteKind::Listening:
+            line = "listening on " + endpoint(n.localAddress, n.localPort);
+            break;
+        case LinkNoteKind::Connected:
+            line = endpoint(n.peerAddress, n.peerPort) + " connected to " +
+                   endpoint(n.localAddress, n.localPort);
+            break;
+        case LinkNoteKind::Request:
+            line = endpoint(n.peerAddress, n.peerPort) + " > " + title(n, continuation) +
+                   format(": more %u, length %d", n.moreFlag, n.payloadLength) + requestFields(n);
+            break;
+        case LinkNoteKind::Reply:
+            line = endpoint(n.peerAddress, n.peerPort) + " < " + title(n, continuation) +
+                   format(": %d bytes", n.replyLength) + replyFields(n);
+            if (n.refusal != LinkRefusal::None) line += "; " + refusalText(n);
+            break;
+        case LinkNoteKind::Refused:
+            line = endpoint(n.peerAddress, n.peerPort) + " ! " + title(n, continuation) +
+                   ": no reply, " + refusalText(n);
+            break;
+        case LinkNoteKind::Dropped: {
+            const uint32_t said = bigEndian16(n.header + 2);
+            line = endpoint(n.peerAddress, n.peerPort) +
+                   format(" ? %u: not a command; the header is dropped", n.command);
+            if (said != 0) {
+                line += format(" and the %u bytes its length announces are read as requests",
+                               said);
+            }
+            break;
+        }
+        case LinkNoteKind::Ended:
+            line = endpoint(n.peerAddress, n.peerPort) + " " + endText(n);
+            break;
+    }
+    if (line.size() > kLinkLogLineMax) {
+        line.resize(kLinkLogLineMax - 3);
+        line += "...";
+    }
+    return line;
+}
+
+LinkNoteBytes linkNoteBytes(const LinkNote& n) {
+    const auto count = [](int32_t v) { return v > 0 ? static_cast<size_t>(v) : size_t{0}; };
+    switch (n.kind) {
+        case LinkNoteKind::Request:
+            return {n.header, static_cast<size_t>(kLinkHeaderSize), n.payload,
+                    count(n.payloadLength), true};
+        case LinkNoteKind::Reply:
+            return {n.reply, count(n.replyLength), nullptr, 0, false};
+        case LinkNoteKind::Dropped:
+            return {n.header, static_cast<size_t>(kLinkHeaderSize), nullptr, 0, true};
+        case LinkNoteKind::Ended:
+            if (n.headerReceived > 0) return {n.header, count(n.headerReceived), nullptr, 0, true};
+            if (n.payloadExpected > 0) {
+                return {n.header, static_cast<size_t>(kLinkHeaderSize), n.payload,
+                        count(n.payloadReceived), true};
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+void appendHexDump(std::string& out, const LinkNoteBytes& b) {
+    const size_t total = b.firstLength + b.secondLength;
+    const auto at = [&](size_t i) { return i < b.firstLength ? b.first[i] : b.second[i - b.firstLength]; };
+    for (size_t row = 0; row < total; row += 16) {
+        char line[96];
+        int used = std::snprintf(line, sizeof line, "            %06zx ", row);
+        char text[17] = {};
+        for (size_t i = 0; i < 16; ++i) {
+            if (row + i < total) {
+                const uint8_t c = at(row + i);
+                used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used),
+                                      i == 8 ? "  %02x" : " %02x", c);
+                text[i] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
+            } else {
+                used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used),
+                                      i == 8 ? "    " : "   ");
+            }
+        }
+        out += line;
+        out += "  |";
+        out += text;
+        out += "|\n";
+    }
+}
