@@ -340,7 +340,7 @@ std::string replyFields(const LinkNote& n) {
 }
 
 std::string cutShort(const LinkNote& n) {
-    if (n.headerReceived > 0) {
+    if (n.headerReceived > 0 && n.headerReceived < kLinkHeaderSize) {
         return format(" after %d of the %d header bytes of a request", n.headerReceived,
                       kLinkHeaderSize);
     }
@@ -436,8 +436,10 @@ LinkNoteBytes linkNoteBytes(const LinkNote& n) {
         case LinkNoteKind::Dropped:
             return {n.header, static_cast<size_t>(kLinkHeaderSize), nullptr, 0, true};
         case LinkNoteKind::Ended:
-            if (n.headerReceived > 0) return {n.header, count(n.headerReceived), nullptr, 0, true};
-            if (n.payloadExpected > 0) {
+            if (n.headerReceived > 0 && n.headerReceived < kLinkHeaderSize) {
+                return {n.header, count(n.headerReceived), nullptr, 0, true};
+            }
+            if (n.headerReceived == kLinkHeaderSize) {
                 return {n.header, static_cast<size_t>(kLinkHeaderSize), n.payload,
                         count(n.payloadReceived), true};
             }

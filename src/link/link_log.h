@@ -58,7 +58,8 @@ struct LinkNote {
     int32_t listPosition;
     int32_t dirCount;
 
-    // Ended: how, and how much of a request had arrived when it did.
+    // Ended: how, and how much of a request had arrived when it did: headerReceived below 4
+    // for a header cut short; 4 with the payload's bytes received and expected otherwise.
     LinkEnd end;
     int32_t headerReceived;
     int32_t payloadReceived;

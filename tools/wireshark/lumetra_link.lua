@@ -154,7 +154,7 @@ local function new_stream()
         trace_total = nil,    -- bytes of the open trace read sent so far, nil when none is open
         trace_done = false,   -- the last trace read was sent whole
         write_open = false,   -- a file write is open
-        pending = nil,        -- the request waiting for its reply
+        queue = {},           -- requests that may yet get a reply, oldest first
     }
 end
 
@@ -172,116 +172,170 @@ local function instrument_key(pinfo, to_instrument)
     return tostring(pinfo.src) .. ":" .. pinfo.src_port
 end
 
--- What reply a request waits for, given the connection as it stands before it is served:
--- { kind = "fixed", length = n } | "listing" | "slots" | "small" | "unknown"; nil for none.
-local function expected_reply(s, command, more_flag, pinfo)
-    if command == HELLO or command == MEASURE or command == DELETE or command == MAKE_DIR or
-        command == WRITE then
-        return { kind = "fixed", length = 4 }
-    elseif command == LIST then
-        return { kind = "listing" }
-    elseif command == READ_TRACE then
-        return { kind = "fixed", length = BLOCK_SIZE }
-    elseif command == READ_SMALL then
-        return { kind = "small" }
-    elseif command == RELOAD then
-        local last = last_replies[instrument_key(pinfo, true)]
-        if last then return { kind = "fixed", length = last.length, repeats = last.frame } end
-        return { kind = "unknown" }
-    elseif command == CONTINUE then
-        if s.link_state == LIST then return { kind = "slots" } end
-        if s.link_state == READ_TRACE and s.trace_total then
-            return { kind = "fixed", length = math.min(BLOCK_SIZE, TRACE_SIZE - s.trace_total) }
-        end
-        if s.link_state == WRITE and s.write_open then return { kind = "fixed", length = 4 } end
-    end
+-- Requests the instrument may answer with nothing: a file it cannot open or create, a small
+-- file too large, a block it cannot write.
+local function may_be_refused(q)
+    return q.command == READ_TRACE or q.command == READ_SMALL or q.command == WRITE or
+        (q.command == CONTINUE and q.continues == WRITE)
+end
+
+-- The first byte of the reply, for the requests whose reply begins with their command.
+local function marker(q)
+    if q.command == WRITE then return WRITE end
+    if q.command == CONTINUE and q.continues == WRITE then return CONTINUE end
     return nil
 end
 
--- The transfer state after a request that got no reply: the instrument gave up on it.
-local function refused(s, request)
-    if request.command == READ_TRACE then
+-- What reply a request gets, worked out once every request before it is settled (the
+-- transfer state is then exact): { kind = "fixed", length = n } | "listing" | "slots" |
+-- "small" | "unknown"; nil and the reason when it gets none.
+local function expected_reply(s, q)
+    local c = q.command
+    if c == HELLO or c == MEASURE or c == DELETE or c == MAKE_DIR or c == WRITE then
+        return { kind = "fixed", length = 4 }
+    elseif c == LIST then
+        return { kind = "listing" }
+    elseif c == READ_TRACE then
+        return { kind = "fixed", length = math.min(BLOCK_SIZE, TRACE_SIZE) }
+    elseif c == READ_SMALL then
+        return { kind = "small" }
+    elseif c == RELOAD then
+        local last = last_replies[q.instrument]
+        if last then return { kind = "fixed", length = last.length, repeats = last.frame } end
+        return { kind = "unknown" }
+    elseif c == CONTINUE then
+        if q.continues == LIST then return { kind = "slots" } end
+        if q.continues == READ_TRACE then
+            if s.trace_total then
+                return { kind = "fixed", length = math.min(BLOCK_SIZE, TRACE_SIZE - s.trace_total),
+                    offset = s.trace_total }
+            end
+            if s.trace_done then return nil, "the trace was sent whole: an empty reply" end
+            return nil, "no trace file is open: no reply"
+        end
+        if q.continues == WRITE then
+            if s.write_open then return { kind = "fixed", length = 4 } end
+            return nil, "no file is being written: no reply"
+        end
+        return nil, "the last command, " .. command_text(q.continues) .. ", has no transfer"
+    end
+    return nil, "no reply"
+end
+
+-- A request settled without a reply: the instrument gave up on its transfer.
+local function settle_refused(s, q)
+    q.unanswered = true
+    if q.command == READ_TRACE then
         s.trace_total = nil
         s.trace_done = false
-    elseif request.command == WRITE or (request.command == CONTINUE and request.continues == WRITE) then
+        s.write_open = false
+    elseif q.command == WRITE or (q.command == CONTINUE and q.continues == WRITE) then
+        s.write_open = false
+        if q.command == WRITE then s.trace_total = nil end
+    end
+end
+
+-- A request settled with its whole reply of `size` bytes: the transfers move on.
+local function settle_answered(s, q, size, frame)
+    local c = q.command
+    q.reply_frame = frame
+    if c == READ_TRACE then
+        s.write_open = false
+        s.trace_done = false
+        s.trace_total = size
+    elseif c == CONTINUE and q.continues == READ_TRACE and s.trace_total then
+        s.trace_total = s.trace_total + size
+    elseif c == WRITE then
+        s.trace_total = nil
+        s.write_open = q.more_flag ~= 1
+    elseif c == CONTINUE and q.continues == WRITE and q.more_flag == 1 then
         s.write_open = false
     end
+    if s.trace_total and s.trace_total >= TRACE_SIZE then
+        s.trace_total = nil
+        s.trace_done = true
+    end
+    if c ~= HELLO and c ~= MEASURE then
+        last_replies[q.instrument] = { length = size, frame = frame }
+    end
+end
+
+-- Settles the oldest requests that will get no reply, and returns the one the next reply
+-- bytes belong to (nil for none), with the frames of the requests found refused. With
+-- `first_byte`, reply bytes are there; otherwise `request` has just arrived from the PC:
+-- a request that may be refused, without a reply begun, and sent in an earlier frame than
+-- it, was given up by the PC (the instrument's refusal is silence). A request whose reply
+-- begins with its command waits for the reply to tell, unless the PC says goodbye.
+local function settle(s, first_byte, request)
+    local refused = {}
+    while #s.queue > 0 do
+        local q = s.queue[1]
+        if not q.expect_known then
+            q.expect, q.nothing = expected_reply(s, q)
+            q.expect_known = true
+        end
+        if q.reply_started then return q, refused end
+        local drop = false
+        if not q.expect then
+            drop = true
+        elseif first_byte then
+            drop = may_be_refused(q) and marker(q) ~= nil and first_byte ~= marker(q)
+        else
+            drop = may_be_refused(q) and q.frame < request.frame and
+                (marker(q) == nil or request.command == GOODBYE)
+        end
+        if not drop then return q, refused end
+        table.remove(s.queue, 1)
+        if q.expect then
+            settle_refused(s, q)
+            refused[#refused + 1] = q.frame
+        end
+    end
+    return nil, refused
 end
 
 -- First pass over a whole request: what it is, and what the connection becomes.
 local function analyse_request(tvb, pinfo, offset, size, s)
     local command = tvb(offset, 1):uint()
-    local more_flag = tvb(offset + 1, 1):uint()
     local r = {
         command = command,
-        more_flag = more_flag,
+        more_flag = tvb(offset + 1, 1):uint(),
         frame = pinfo.number,
         continues = s.link_state,
         payload_sum = byte_sum(tvb, offset + HEADER_SIZE, size - HEADER_SIZE),
         payload_length = size - HEADER_SIZE,
+        instrument = instrument_key(pinfo, true),
     }
-    local before = s.pending
-    if before and not before.reply_started then
-        before.unanswered = true
-        r.after_unanswered = before.frame
-        refused(s, before)
-    end
-    s.pending = nil
+    local _, refused = settle(s, nil, r)
+    r.after_unanswered = refused
     if not is_command(command) then return r end
-    r.expect = expected_reply(s, command, more_flag, pinfo)
     if command == CONTINUE then
         s.continuation = s.continuation + 1
         r.continuation = s.continuation
-        if s.link_state == READ_TRACE then
-            r.block = s.continuation + 1
-            if not s.trace_total then
-                r.nothing = s.trace_done and "the trace was sent whole: an empty reply" or
-                    "no trace file is open: no reply"
-            end
-        elseif s.link_state == WRITE then
-            r.block = s.continuation
-            if not s.write_open then r.nothing = "no file is being written: no reply" end
-        elseif s.link_state ~= LIST then
-            r.nothing = "the last command, " .. command_text(s.link_state) .. ", has no transfer"
-        end
+        if s.link_state == READ_TRACE then r.block = s.continuation + 1 end
+        if s.link_state == WRITE then r.block = s.continuation end
     elseif command ~= HELLO and command ~= MEASURE then
         s.link_state = command
         s.continuation = 0
     end
-    if command == READ_TRACE then
-        s.trace_total = nil
-        s.trace_done = false
-        s.write_open = false
-        r.block = 1
-    elseif command == WRITE then
-        s.trace_total = nil
-        s.write_open = false
+    if command == READ_TRACE then r.block = 1 end
+    if command == GOODBYE or command == SCANNER or command == REF_LEVEL then return r end
+    s.queue[#s.queue + 1] = r
+    -- With nothing before it, what the request gets is known now.
+    if #s.queue == 1 then
+        r.expect, r.nothing = expected_reply(s, r)
+        r.expect_known = true
+        if not r.expect then table.remove(s.queue, 1) end
     end
-    if r.expect then s.pending = r end
     return r
 end
 
--- First pass over a whole reply: the connection's transfers move on.
-local function analyse_reply(pinfo, size, s, request)
-    local r = { request = request, frame = pinfo.number, length = size }
-    request.reply_frame = pinfo.number
-    s.pending = nil
-    local c = request.command
-    if c == READ_TRACE or (c == CONTINUE and request.continues == READ_TRACE) then
-        r.offset = (c == READ_TRACE) and 0 or (s.trace_total or 0)
-        s.trace_total = r.offset + size
-        if s.trace_total >= TRACE_SIZE then
-            s.trace_total = nil
-            s.trace_done = true
-        end
-    elseif c == WRITE then
-        s.write_open = request.more_flag ~= 1
-    elseif c == CONTINUE and request.continues == WRITE then
-        if request.more_flag == 1 then s.write_open = false end
-    end
-    if c ~= HELLO and c ~= MEASURE then
-        last_replies[instrument_key(pinfo, false)] = { length = size, frame = pinfo.number }
-    end
+-- First pass over a whole reply to `request`.
+local function analyse_reply(pinfo, size, s, request, refused)
+    local r = { request = request, frame = pinfo.number, length = size, refused = refused,
+        offset = request.expect.offset }
+    table.remove(s.queue, 1)
+    settle_answered(s, request, size, pinfo.number)
     return r
 end
 
@@ -339,6 +393,14 @@ local function add_slots(tree, tvb, offset, count)
     end
 end
 
+-- The requests found to have got no reply, noted on the PDU that showed it.
+local function add_refused(tree, frames)
+    for _, frame in ipairs(frames or {}) do
+        tree:add_proto_expert_info(e.no_reply, string.format(
+            "The request in frame %d got no reply: the instrument refused it", frame))
+    end
+end
+
 -- "163 continue write file, block 2": a 163 with the transfer it continues.
 local function title(r)
     local text = command_text(r.command)
@@ -358,11 +420,7 @@ local function show_request(tvb, pinfo, tree, offset, size, r)
     t:add(f.command, tvb(offset, 1))
     t:add(f.more_flag, tvb(offset + 1, 1))
     t:add(f.length, tvb(offset + 2, 2))
-    if r.after_unanswered then
-        t:add_proto_expert_info(e.no_reply,
-            string.format("The request in frame %d got no reply: the instrument refused it",
-                r.after_unanswered))
-    end
+    add_refused(t, r.after_unanswered)
     if r.reply_frame then generated(t, f.response_in, r.reply_frame) end
     local info = "> " .. title(r)
     if not is_command(command) then
@@ -398,7 +456,7 @@ local function show_request(tvb, pinfo, tree, offset, size, r)
         elseif n > 0 then
             t:add(f.payload, tvb(p, n))
         end
-        if r.nothing then
+        if r.expect_known and not r.expect then
             t:add_proto_expert_info(e.nothing_expected, "Nothing to continue: " .. r.nothing)
         end
     end
@@ -413,6 +471,7 @@ local function show_reply(tvb, pinfo, tree, offset, size, r)
     generated(t, f.type, "reply")
     generated(t, f.command, c)
     generated(t, f.request_in, q.frame)
+    add_refused(t, r.refused)
     local info = "< " .. title(q)
     if c == CONTINUE then
         generated(t, f.continues, q.continues)
@@ -469,30 +528,39 @@ local function show_reply(tvb, pinfo, tree, offset, size, r)
     return info
 end
 
-local function show_stray(tvb, tree, offset, size)
+local function show_stray(tvb, tree, offset, size, refused)
     local t = tree:add(link, tvb(offset, size), "Lumetra PC link, bytes with no request")
     generated(t, f.type, "reply")
+    add_refused(t, refused)
     t:add(f.data, tvb(offset, size)):add_proto_expert_info(e.unexpected_reply)
     return "< ?"
 end
 
--- One PDU at `offset`, or the bytes still needed for it: returns its size, or nil and the
--- bytes needed (DESEGMENT_ONE_MORE_SEGMENT when not known yet).
-local function pdu_size(tvb, offset, to_instrument, s)
+-- The size of the request at `offset`, or nil and the bytes still needed.
+local function request_size(tvb, offset)
+    local available = tvb:len() - offset
+    if available < HEADER_SIZE then return nil, HEADER_SIZE - available end
+    local command = tvb(offset, 1):uint()
+    if not is_command(command) or command == HELLO or command == GOODBYE then
+        return HEADER_SIZE
+    end
+    return HEADER_SIZE + tvb(offset + 2, 2):uint()
+end
+
+-- First pass over the PDU at `offset`: what it is, or how many more bytes it needs.
+local function analyse(tvb, pinfo, offset, to_instrument, s)
     local available = tvb:len() - offset
     if to_instrument then
-        if available < HEADER_SIZE then return nil, HEADER_SIZE - available end
-        local command = tvb(offset, 1):uint()
-        if not is_command(command) or command == HELLO or command == GOODBYE then
-            return HEADER_SIZE
-        end
-        return HEADER_SIZE + tvb(offset + 2, 2):uint()
+        local size, more = request_size(tvb, offset)
+        if not size or size > available then return { more = more or size - available } end
+        return { size = size, request = analyse_request(tvb, pinfo, offset, size, s) }
     end
-    local request = s.pending
-    if not request then return available end
+    local request, refused = settle(s, tvb(offset, 1):uint(), nil)
+    if not request then return { size = available, refused = refused } end
     request.reply_started = true
     local size, more = reply_length(tvb, offset, request)
-    return size, more
+    if not size or size > available then return { more = more or size - available } end
+    return { size = size, reply = analyse_reply(pinfo, size, s, request, refused) }
 end
 
 function link.dissector(tvb, pinfo, tree)
@@ -510,17 +578,7 @@ function link.dissector(tvb, pinfo, tree)
         local seen = found[key]
         if not seen then
             if pinfo.visited then break end
-            local size, more = pdu_size(tvb, offset, to_instrument, s)
-            if not size or offset + size > tvb:len() then
-                more = more or (offset + size - tvb:len())
-                seen = { more = more }
-            elseif to_instrument then
-                seen = { size = size, request = analyse_request(tvb, pinfo, offset, size, s) }
-            elseif s.pending then
-                seen = { size = size, reply = analyse_reply(pinfo, size, s, s.pending) }
-            else
-                seen = { size = size }
-            end
+            seen = analyse(tvb, pinfo, offset, to_instrument, s)
             found[key] = seen
         end
         if seen.more then
@@ -534,7 +592,7 @@ function link.dissector(tvb, pinfo, tree)
         elseif seen.reply then
             info = show_reply(tvb, pinfo, tree, offset, seen.size, seen.reply)
         else
-            info = show_stray(tvb, tree, offset, seen.size)
+            info = show_stray(tvb, tree, offset, seen.size, seen.refused)
         end
         infos[#infos + 1] = info
         offset = offset + seen.size

@@ -1,0 +1,494 @@
+// The PC link as a tool developer watches it: lumetra-headless started with --link-log and
+// --link-log-bytes, a scripted lumetra-link session of every command against it, the log it
+// wrote, and that log made into a capture (tools/wireshark/link-log-to-pcap) and decoded by
+// the dissector (tools/wireshark/lumetra_link.lua) with tshark. A stand-in instrument sends
+// a wrong byte sum for the dissector to flag. The capture tests skip, saying so, where
+// tshark or text2pcap is not installed.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link_programs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDissector = std::string(LUMETRA_WIRESHARK_DIR) + "/lumetra_link.lua";
+const std::string kConverter = std::string(LUMETRA_WIRESHARK_DIR) + "/link-log-to-pcap";
+constexpr size_t kTrace = 38518;
+
+uint32_t byteSum(const Bytes& b, size_t from = 0, size_t count = SIZE_MAX) {
+    uint32_t sum = 0;
+    for (size_t i = from; i < b.size() && i - from < count; ++i) sum += b[i];
+    return sum & 0xFFFFFF;
+}
+
+Bytes pathBytes(const std::string& path) {
+    Bytes b(path.begin(), path.end());
+    b.push_back(0);
+    return b;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The reason to skip the capture tests, or "" when tshark and the capture tools are there.
+std::string missingCaptureTools() {
+    for (const char* tool : {"tshark", "text2pcap", "mergecap"}) {
+        if (findProgram(tool).empty()) {
+            return std::string(tool) + " is not installed (Debian: tshark, wireshark-common); "
+                                       "the dissector is not tried";
+        }
+    }
+    return "";
+}
+
+// A TCP connection to loopback `port` that sends raw bytes, as a tool with a fault would.
+class RawPc {
+public:
+    explicit RawPc(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        where.sin_port = htons(port);
+        timeval wait{5, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    }
+    ~RawPc() { close(fd_); }
+    bool exchange(const Bytes& out, size_t replySize, Bytes& reply) {
+        reply.assign(replySize, 0);
+        return connected_ &&
+               send(fd_, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size()) &&
+               (replySize == 0 || recv(fd_, reply.data(), replySize, MSG_WAITALL) ==
+                                      static_cast<ssize_t>(replySize));
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// The instrument, logging its link with the bytes, in a fresh store of the test's own; the
+// session of every command is run once per test.
+class LinkCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("lumetra-link-capture-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        store = dir / "store";
+        fs::create_directories(store / "serv");
+        fs::create_directories(store / "trace" / "Spectrum scanner");
+        small = pattern(300, 1);
+        trace = pattern(kTrace, 2);
+        put = pattern(9000, 3);
+        writeBytes(store / "serv" / "list_servers", small);
+        writeBytes(store / "trace" / "Spectrum scanner" / "1. t.bmp", trace);
+        writeBytes(dir / "put.bin", put);
+        log = dir / "link.log";
+        instrument = spawnProgram({LUMETRA_HEADLESS_PATH, "--dir", store.string(),
+                                   "--link-address", "127.0.0.1", "--link-port", "0",
+                                   "--link-log", log.string(), "--link-log-bytes", "-e",
+                                   "key KeyPower", "-e", "serve 60000"},
+                                  "/dev/null", dir / "instrument.out", dir / "instrument.err");
+        ASSERT_GT(instrument, 0);
+        // The log's first note says where the link listens: port 0 took a free one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (port == 0 && std::chrono::steady_clock::now() < end) {
+            const std::string text = readText(log);
+            const size_t at = text.find("listening on 127.0.0.1:");
+            if (at != std::string::npos) port = static_cast<uint16_t>(std::stoul(text.substr(at + 23)));
+            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(port, 0) << readText(dir / "instrument.err");
+    }
+
+    void TearDown() override {
+        if (instrument > 0) {
+            kill(instrument, SIGKILL);
+            waitpid(instrument, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    Outcome link(std::vector<std::string> args) {
+        args.insert(args.begin(), {LUMETRA_LINK_PATH, "--port", std::to_string(port)});
+        return runProgram(args, dir);
+    }
+
+    // Every command of lumetra-link, one refused request, and a raw PC that sends a byte
+    // that is not a command; then the log once every connection has ended in it.
+    std::string runSession() {
+        const std::vector<std::vector<std::string>> session = {
+            {"hello"},
+            {"ls", "serv"},
+            {"get", "serv/list_servers", (dir / "small.got").string()},
+            {"get", "trace/Spectrum scanner/1. t.bmp", (dir / "trace.got").string()},
+            {"put", (dir / "put.bin").string(), "trace/put.bin"},
+            {"mkdir", "trace/new"},
+            {"rm", "trace/put.bin"},
+            {"reload"},
+            {"scanner"},
+            {"measure", "3"},
+            {"reflevel", "2"},
+        };
+        for (const auto& command : session) {
+            const Outcome r = link(command);
+            EXPECT_EQ(r.status, 0) << command[0] << ": " << r.errors;
+        }
+        EXPECT_EQ(readBytes(dir / "small.got"), small);
+        EXPECT_EQ(readBytes(dir / "trace.got"), trace);
+        EXPECT_EQ(link({"--timeout", "300", "get", "trace/missing.bmp", (dir / "m.got").string()})
+                      .status,
+                  1);
+        Bytes reply, none;
+        {
+            RawPc raw(port);
+            EXPECT_TRUE(raw.exchange({168, 0, 0, 0, 160, 0, 0, 0}, 4, reply));
+            EXPECT_TRUE(raw.exchange({161, 0, 0, 0}, 0, none));
+        }
+        EXPECT_EQ(reply, (Bytes{160, 0, 0, 2}));
+        const int connections = static_cast<int>(session.size()) + 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string text = readText(log);
+        while (count(text, " ended: ") < connections && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            text = readText(log);
+        }
+        EXPECT_EQ(count(text, " ended: "), connections) << text;
+        return text;
+    }
+
+    // tshark's fields of every frame the dissector decoded, one line per frame:
+    // type|command|continues|block|path|sum|sum status.
+    Outcome decode(const fs::path& capture, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"tshark", "-X", "lua_script:" + kDissector, "-r",
+                                          capture.string(), "-Y", "lumetra_link", "-T", "fields",
+                                          "-E", "separator=|", "-E", "occurrence=a",
+                                          "-E", "aggregator=,"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        for (const char* field :
+             {"lumetra_link.type", "lumetra_link.command", "lumetra_link.continues",
+              "lumetra_link.block", "lumetra_link.path", "lumetra_link.sum",
+              "lumetra_link.sum.status"}) {
+            args.insert(args.end(), {"-e", field});
+        }
+        return runProgram(args, dir);
+    }
+
+    fs::path dir;
+    fs::path store;
+    fs::path log;
+    Bytes small;
+    Bytes trace;
+    Bytes put;
+    uint16_t port = 0;
+    pid_t instrument = -1;
+};
+
+// The row tshark prints for one request or reply.
+std::string row(const char* type, int command, int continues = 0, int block = 0,
+                const std::string& path = "", int64_t sum = -1) {
+    char text[256];
+    std::string sumText, status;
+    if (sum >= 0) {
+        std::snprintf(text, sizeof text, "0x%06x", static_cast<unsigned>(sum));
+        sumText = text;
+        status = "1";
+    }
+    std::snprintf(text, sizeof text, "%s|%d|%s|%s|%s|%s|%s", type, command,
+                  continues ? std::to_string(continues).c_str() : "",
+                  block ? std::to_string(block).c_str() : "", path.c_str(), sumText.c_str(),
+                  status.c_str());
+    return text;
+}
+
+TEST_F(LinkCaptureTest, TheLogShowsEveryExchangeDecoded) {
+    const std::string text = runSession();
+    const char* const expected[] = {
+        "> 160 hello: more 0, length 0",
+        "< 160 hello: 4 bytes, module 2 (GSM)",
+        "> 162 list directory: more 0, length 6, path \"serv/\"",
+        "< 162 list directory: 37 bytes, 1 files, names 1 to 1 of 1 in 32 bytes: "
+        "\"list_servers\"",
+        "< 169 read small file: 302 bytes, a file of 300 bytes",
+        "< 164 read trace file: 4096 bytes, block 1 of 10, file bytes 0 to 4095 of 38518",
+        "> 163 continue read trace file (block 10): more 0, length 0",
+        "< 163 continue read trace file (block 10): 1654 bytes, file bytes 36864 to 38517 of "
+        "38518; the last block: the file is closed",
+        "< 166 make directory: 4 bytes, sum 0x",
+        "< 165 delete file: 4 bytes, length 14 (matches the request)",
+        "< 170 reload: 2 bytes, the last reply again",
+        "> 171 scanner state: more 0, length 0; no reply",
+        "> 172 measure channel: more 0, length 1, channel 3",
+        "> 173 set reference level: more 0, length 1, reference level 2; no reply",
+        "! 164 read trace file: no reply, the file cannot be opened: No such file or directory",
+        "? 168: not a command; the header is dropped",
+        " ended: goodbye",
+    };
+    for (const char* part : expected) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    // The write: the path's sum, then each block's, all matched.
+    char part[160];
+    std::snprintf(part, sizeof part,
+                  "> 167 write file: more 0, length 14, path \"trace/put.bin\", sum 0x%06x",
+                  byteSum(pathBytes("trace/put.bin")));
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+    std::snprintf(part, sizeof part,
+                  "< 163 continue write file (block 3): 4 bytes, sum 0x%06x (matches the block); "
+                  "the last block: the file is complete",
+                  byteSum(put, 8192));
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(count(text, "(matches the block)"), 3);
+    EXPECT_EQ(count(text, "DOES NOT MATCH"), 0);
+    // Each hex dump line follows its note; the hello request's is its four bytes.
+    EXPECT_NE(text.find("> 160 hello: more 0, length 0\n            000000  a0 00 00 00 "),
+              std::string::npos);
+    for (const std::string& line : lines(text)) EXPECT_LE(line.size(), 280u) << line;
+}
+
+TEST_F(LinkCaptureTest, TheDissectorDecodesTheSessionAsItRan) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    runSession();
+    const fs::path capture = dir / "session.pcapng";
+    Outcome r = runProgram({kConverter, log.string(), capture.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string portOption = "lumetra_link.port:" + std::to_string(port);
+    r = decode(capture, {"-o", portOption});
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    // What the session did, request by request and reply by reply.
+    std::vector<std::string> want;
+    const auto goodbye = [&] { want.push_back(row("request", 161)); };
+    want.push_back(row("request", 160));
+    want.push_back(row("reply", 160));
+    goodbye();
+    want.push_back(row("request", 162, 0, 0, "serv/"));
+    want.push_back(row("reply", 162));
+    goodbye();
+    want.push_back(row("request", 169, 0, 0, "serv/list_servers"));
+    want.push_back(row("reply", 169));
+    goodbye();
+    want.push_back(row("request", 164, 0, 1, "trace/Spectrum scanner/1. t.bmp"));
+    want.push_back(row("reply", 164, 0, 1));
+    for (int block = 2; block <= 10; ++block) {
+        want.push_back(row("request", 163, 164, block));
+        want.push_back(row("reply", 163, 164, block));
+    }
+    goodbye();
+    want.push_back(row("request", 167, 0, 0, "trace/put.bin"));
+    want.push_back(row("reply", 167, 0, 0, "", byteSum(pathBytes("trace/put.bin"))));
+    for (int block = 1; block <= 3; ++block) {
+        want.push_back(row("request", 163, 167, block));
+        want.push_back(row("reply", 163, 167, block, "",
+                           byteSum(put, static_cast<size_t>(block - 1) * 4096, 4096)));
+    }
+    goodbye();
+    want.push_back(row("request", 166, 0, 0, "trace/new"));
+    want.push_back(row("reply", 166, 0, 0, "", byteSum(pathBytes("trace/new"))));
+    goodbye();
+    want.push_back(row("request", 165, 0, 0, "trace/put.bin"));
+    want.push_back(row("reply", 165));
+    goodbye();
+    want.push_back(row("request", 169, 0, 0, ""));
+    want.push_back(row("reply", 169));
+    want.push_back(row("request", 170));
+    want.push_back(row("reply", 170));
+    goodbye();
+    want.push_back(row("request", 171));
+    want.push_back(row("request", 160));
+    want.push_back(row("reply", 160));
+    goodbye();
+    want.push_back(row("request", 172));
+    want.push_back(row("reply", 172));
+    goodbye();
+    want.push_back(row("request", 173));
+    want.push_back(row("request", 160));
+    want.push_back(row("reply", 160));
+    goodbye();
+    want.push_back(row("request", 164, 0, 1, "trace/missing.bmp"));  // no reply
+    goodbye();
+    want.push_back(row("request", 168));
+    want.push_back(row("request", 160));
+    want.push_back(row("reply", 160));
+    goodbye();
+    const std::vector<std::string> got = lines(r.out);
+    EXPECT_EQ(got, want) << r.out;
+
+    // The same bytes in segments of 512: the dissector puts each request and reply together.
+    const fs::path segmented = dir / "segmented.pcapng";
+    r = runProgram({kConverter, "--segment", "512", log.string(), segmented.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    r = decode(segmented, {"-o", portOption});
+    EXPECT_EQ(lines(r.out), want) << r.out;
+
+    // Only what the session did wrong is flagged: the refused read and the stray byte.
+    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", portOption, "-r",
+                    capture.string(), "-q", "-z", "expert"},
+                   dir);
+    EXPECT_EQ(count(r.out, "got no reply: the instrument refused it"), 1) << r.out;
+    EXPECT_EQ(count(r.out, "Not a command"), 1) << r.out;
+    EXPECT_EQ(count(r.out, "Byte sum does not match"), 0) << r.out;
+}
+
+// A capture made from the bytes of one exchange: each piece one TCP segment, "I" from the
+// PC to port 23130, "O" back.
+struct Piece {
+    char direction;
+    Bytes bytes;
+};
+
+bool writeCapture(const fs::path& dir, const std::vector<Piece>& pieces, uint16_t pcPort,
+                  const fs::path& capture, std::string& errors) {
+    std::string text;
+    double time = 1.0;
+    for (const Piece& piece : pieces) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%c %.6f\n", piece.direction, time);
+        text += line;
+        time += 0.001;
+        for (size_t at = 0; at < piece.bytes.size(); at += 16) {
+            std::snprintf(line, sizeof line, "%06zx", at);
+            text += line;
+            for (size_t i = at; i < at + 16 && i < piece.bytes.size(); ++i) {
+                std::snprintf(line, sizeof line, " %02x", piece.bytes[i]);
+                text += line;
+            }
+            text += '\n';
+        }
+    }
+    writeText(dir / "pieces.txt", text);
+    const Outcome r = runProgram({"text2pcap", "-q", "-D", "-t", "%s.%f", "-4",
+                                  "127.0.0.1,127.0.0.1", "-T", std::to_string(pcPort) + ",23130",
+                                  (dir / "pieces.txt").string(), capture.string()},
+                                 dir);
+    errors = r.errors;
+    return r.status == 0;
+}
+
+// A stand-in instrument answers lumetra-link's write with a wrong sum: the client says so,
+// and the dissector, on the instrument's own port without any setting, flags it.
+TEST_F(LinkCaptureTest, AWrongSumFromATestPeerIsFlagged) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t size = sizeof where;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+    std::vector<Piece> pieces;
+    uint16_t pcPort = 0;
+    std::thread peer([&] {
+        sockaddr_in pc{};
+        socklen_t pcSize = sizeof pc;
+        const int fd = accept(listener, reinterpret_cast<sockaddr*>(&pc), &pcSize);
+        pcPort = ntohs(pc.sin_port);
+        Bytes got;
+        uint8_t chunk[4096];
+        bool answered = false;
+        for (ssize_t n; (n = recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+            pieces.push_back({'I', Bytes(chunk, chunk + n)});
+            got.insert(got.end(), chunk, chunk + n);
+            // The whole write request is in: a sum that is one off.
+            if (!answered && got.size() >= 4 && got.size() >= 4u + (got[2] << 8 | got[3])) {
+                const uint32_t wrong = byteSum(got, 4) + 1;
+                const Bytes reply = {167, static_cast<uint8_t>(wrong >> 16),
+                                     static_cast<uint8_t>(wrong >> 8), static_cast<uint8_t>(wrong)};
+                send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                pieces.push_back({'O', reply});
+                answered = true;
+            }
+        }
+        close(fd);
+    });
+    writeBytes(dir / "local", {'x'});
+    const Outcome client = runProgram({LUMETRA_LINK_PATH, "--port", std::to_string(ntohs(where.sin_port)),
+                                    "put", (dir / "local").string(), "serv/x"},
+                                   dir);
+    peer.join();
+    close(listener);
+    EXPECT_EQ(client.status, 1);
+    EXPECT_NE(client.errors.find("byte sum of the file name does not match"), std::string::npos)
+        << client.errors;
+
+    const fs::path capture = dir / "wrong.pcapng";
+    std::string errors;
+    ASSERT_TRUE(writeCapture(dir, pieces, pcPort, capture, errors)) << errors;
+    const Outcome r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-r",
+                                  capture.string(), "-Y", "lumetra_link.sum", "-T", "fields",
+                                  "-e", "lumetra_link.sum", "-e", "lumetra_link.sum.expected",
+                                  "-e", "lumetra_link.sum.status", "-e", "_ws.expert.message",
+                                  "-e", "_ws.expert.severity"},
+                                 dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const uint32_t right = byteSum(pathBytes("serv/x"));
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "0x%06x\t0x%06x\t0\tByte sum does not match: expected 0x%06x, received "
+                  "0x%06x\t",
+                  right + 1, right, right, right + 1);
+    EXPECT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\t6291456"), std::string::npos) << r.out;  // a warning
+}
+
+// Requests that share a segment, a reply segment with two replies, hello's length bytes
+// that announce a payload it does not have, and a byte that is not a command.
+TEST_F(LinkCaptureTest, RequestsThatShareASegmentAndOddHeaders) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const std::vector<Piece> pieces = {
+        {'I', {160, 0, 0, 5, 160, 0, 0, 0}},
+        {'O', {160, 0, 0, 2, 160, 0, 0, 2}},
+        {'I', {168, 0, 0, 0, 161, 0, 0, 0}},
+    };
+    const fs::path capture = dir / "odd.pcapng";
+    std::string errors;
+    ASSERT_TRUE(writeCapture(dir, pieces, 40000, capture, errors)) << errors;
+    const Outcome r = decode(capture);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request,request|160,160|||||",
+                                                      "reply,reply|160,160|||||",
+                                                      "request,request|168,161|||||"}))
+        << r.out;
+    const Outcome experts = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-r",
+                                        capture.string(), "-q", "-z", "expert"},
+                                       dir);
+    EXPECT_NE(experts.out.find("Hello and goodbye carry no payload"), std::string::npos)
+        << experts.out;
+    EXPECT_NE(experts.out.find("Not a command"), std::string::npos) << experts.out;
+}
+
+}  // namespace
