@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,19 +53,44 @@ std::string format(const char* pattern, ...) {
     return text;
 }
 
-std::string commandText(uint8_t command) {
-    const char* name = linkCommandName(command);
-    return name ? format("%u %s", command, name) : format("%u", command);
+// Numbers without printf: the lines of a long transfer come thousands a second.
+std::string num(int64_t value) {
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::string hex24(uint32_t value) {
-    return format("0x%06x", value & 0xFFFFFFu);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "0x";
+    for (int shift = 20; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+    return out;
 }
 
+std::string commandText(uint8_t command) {
+    const char* name = linkCommandName(command);
+    return name ? num(command) + " " + name : num(command);
+}
+
+// The 24-bit sum of the bytes, as the instrument forms it. A log line sums every 4096-byte
+// block twice (the request's and its reply's check), so eight bytes are added at a time: the
+// even and the odd bytes of a word go into four 16-bit lanes, emptied every 128 words before
+// they could overflow (128 x 2 x 255 < 65536).
 uint32_t byteSum(const uint8_t* bytes, int32_t length) {
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < length; ++i) sum += bytes[i];
-    return sum & 0xFFFFFFu;
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    uint64_t sum = 0;
+    int32_t i = 0;
+    while (i + 8 <= length) {
+        uint64_t lanes = 0;
+        for (int words = 0; words < 128 && i + 8 <= length; ++words, i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+        }
+        sum += (lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) + (lanes >> 48);
+    }
+    for (; i < length; ++i) sum += bytes[i];
+    return static_cast<uint32_t>(sum & 0xFFFFFFu);
 }
 
 uint32_t bigEndian16(const uint8_t* p) {
@@ -160,7 +186,7 @@ std::string refusalText(const LinkNote& n) {
 }
 
 std::string sumCheck(const char* what, uint32_t sent, uint32_t expected) {
-    if (sent == expected) return format("sum %s (matches %s)", hex24(sent).c_str(), what);
+    if (sent == expected) return "sum " + hex24(sent) + " (matches " + what + ")";
     return format("sum %s DOES NOT MATCH %s: expected %s, sent %s", hex24(sent).c_str(), what,
                   hex24(expected).c_str(), hex24(sent).c_str());
 }
@@ -208,7 +234,8 @@ std::string listingSlots(const LinkNote& n, int32_t at) {
 std::string traceBlock(const LinkNote& n) {
     if (n.replyLength == 0) return "the trace was sent whole: nothing left to send";
     const int32_t from = n.transferTotal - n.replyLength;
-    std::string out = format("file bytes %d to %d of %d", from, n.transferTotal - 1, kTraceSize);
+    std::string out = "file bytes " + num(from) + " to " + num(n.transferTotal - 1) + " of " +
+                      num(kTraceSize);
     if (n.command == LinkReadTrace) out = format("block 1 of %d, ", kTraceBlocks) + out;
     if (n.transferTotal >= kTraceSize) out += "; the last block: the file is closed";
     return out;
@@ -219,10 +246,10 @@ std::string traceBlock(const LinkNote& n) {
 std::string title(const LinkNote& n, int32_t continuation) {
     std::string out = commandText(n.command);
     if (n.command != LinkContinue || !isTransfer(n.continues)) return out;
-    out += format(" %s (", linkCommandName(n.continues));
-    if (n.continues == LinkWriteFile) return out + format("block %d)", continuation);
-    if (n.continues == LinkReadTrace) return out + format("block %d)", continuation + 1);
-    return out + format("continuation %d)", continuation);
+    out = out + " " + linkCommandName(n.continues) + " (";
+    if (n.continues == LinkWriteFile) return out + "block " + num(continuation) + ")";
+    if (n.continues == LinkReadTrace) return out + "block " + num(continuation + 1) + ")";
+    return out + "continuation " + num(continuation) + ")";
 }
 
 std::string requestFields(const LinkNote& n) {
@@ -240,8 +267,8 @@ std::string requestFields(const LinkNote& n) {
             if (!isTransfer(n.continues)) return "; continues nothing, the last command was " +
                                                  commandText(n.continues);
             if (n.continues == LinkWriteFile) {
-                out = format(", %d data bytes, sum %s", n.payloadLength,
-                             hex24(byteSum(n.payload, n.payloadLength)).c_str());
+                out = ", " + num(n.payloadLength) + " data bytes, sum " +
+                      hex24(byteSum(n.payload, n.payloadLength));
                 if (n.moreFlag == 1) out += ", the last block";
             }
             return out;
@@ -369,7 +396,7 @@ std::string endpoint(uint32_t address, uint16_t port) {
     char text[INET_ADDRSTRLEN] = "?";
     const in_addr a{htonl(address)};
     inet_ntop(AF_INET, &a, text, sizeof text);
-    return format("%s:%u", text, port);
+    return std::string(text) + ":" + num(port);
 }
 
 }  // namespace
@@ -393,11 +420,12 @@ std::string describeLinkNote(const LinkNote& n, int32_t continuation) {
             break;
         case LinkNoteKind::Request:
             line = endpoint(n.peerAddress, n.peerPort) + " > " + title(n, continuation) +
-                   format(": more %u, length %d", n.moreFlag, n.payloadLength) + requestFields(n);
+                   ": more " + num(n.moreFlag) + ", length " + num(n.payloadLength) +
+                   requestFields(n);
             break;
         case LinkNoteKind::Reply:
             line = endpoint(n.peerAddress, n.peerPort) + " < " + title(n, continuation) +
-                   format(": %d bytes", n.replyLength) + replyFields(n);
+                   ": " + num(n.replyLength) + " bytes" + replyFields(n);
             if (n.refusal != LinkRefusal::None) line += "; " + refusalText(n);
             break;
         case LinkNoteKind::Refused:
@@ -417,6 +445,8 @@ std::string describeLinkNote(const LinkNote& n, int32_t continuation) {
         case LinkNoteKind::Ended:
             line = endpoint(n.peerAddress, n.peerPort) + " " + endText(n);
             break;
+        case LinkNoteKind::NoReply:
+            break;  // the request's line says so
     }
     if (line.size() > kLinkLogLineMax) {
         line.resize(kLinkLogLineMax - 3);
@@ -450,26 +480,42 @@ LinkNoteBytes linkNoteBytes(const LinkNote& n) {
 }
 
 void appendHexDump(std::string& out, const LinkNoteBytes& b) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr size_t kIndent = 12;
     const size_t total = b.firstLength + b.secondLength;
-    const auto at = [&](size_t i) { return i < b.firstLength ? b.first[i] : b.second[i - b.firstLength]; };
+    const auto at = [&](size_t i) {
+        return i < b.firstLength ? b.first[i] : b.second[i - b.firstLength];
+    };
+    // "            000010  72 76 65 72 73 00 ...  |rvers.|": the indent, a six-digit offset,
+    // two blanks, 16 bytes with one more blank after the eighth, two blanks and the text.
+    char line[kIndent + 6 + 2 + 16 * 3 + 1 + 2 + 18 + 1];
+    out.reserve(out.size() + (total + 15) / 16 * sizeof line);
     for (size_t row = 0; row < total; row += 16) {
-        char line[96];
-        int used = std::snprintf(line, sizeof line, "            %06zx ", row);
-        char text[17] = {};
+        char* p = line;
+        for (size_t i = 0; i < kIndent; ++i) *p++ = ' ';
+        for (int shift = 20; shift >= 0; shift -= 4) *p++ = kHex[(row >> shift) & 0xF];
+        *p++ = ' ';
+        char text[16];
+        size_t shown = 0;
         for (size_t i = 0; i < 16; ++i) {
+            if (i == 8) *p++ = ' ';
+            *p++ = ' ';
             if (row + i < total) {
                 const uint8_t c = at(row + i);
-                used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used),
-                                      i == 8 ? "  %02x" : " %02x", c);
-                text[i] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
+                *p++ = kHex[c >> 4];
+                *p++ = kHex[c & 0xF];
+                text[shown++] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
             } else {
-                used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used),
-                                      i == 8 ? "    " : "   ");
+                *p++ = ' ';
+                *p++ = ' ';
             }
         }
-        out += line;
-        out += "  |";
-        out += text;
-        out += "|\n";
+        *p++ = ' ';
+        *p++ = ' ';
+        *p++ = '|';
+        for (size_t i = 0; i < shown; ++i) *p++ = text[i];
+        *p++ = '|';
+        *p++ = '\n';
+        out.append(line, static_cast<size_t>(p - line));
     }
 }

@@ -15,8 +15,9 @@ inline constexpr size_t kLinkLogLineMax = 240;
 // The name of a command ("write file"), or nullptr for a byte that is not one.
 const char* linkCommandName(uint8_t command);
 
-// The line for `note` after the time and the PC, without an end of line. `continuation` is
-// the number of this 163 since the command it continues (1 for the first), 0 for others.
+// The line for `note` after the time, without an end of line ("" for NoReply, which the
+// request's line covers). `continuation` is the number of this 163 since the command it
+// continues (1 for the first), 0 for others.
 std::string describeLinkNote(const LinkNote& note, int32_t continuation);
 
 // The bytes of `note` as they crossed the connection: a request's header and payload, a

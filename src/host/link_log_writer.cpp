@@ -40,6 +40,7 @@ LinkLogWriter::LinkLogWriter(int fd, bool ownsFd, bool withBytes)
 }
 
 LinkLogWriter::~LinkLogWriter() {
+    write(text_);
     if (ownsFd_) close(fd_);
 }
 
@@ -52,15 +53,22 @@ void LinkLogWriter::note(const LinkNote& note) {
             continuation_ = 0;
         }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    char time[32];
-    std::snprintf(time, sizeof time, "%11.6f ", seconds);
-    text_ = time;
-    text_ += describeLinkNote(note, note.command == LinkContinue ? continuation_ : 0);
-    text_ += '\n';
-    if (withBytes_) appendHexDump(text_, linkNoteBytes(note));
+    if (note.kind != LinkNoteKind::NoReply) {
+        const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - start_)
+                                 .count();
+        char time[32];
+        std::snprintf(time, sizeof time, "%4lld.%06lld ", us / 1000000, us % 1000000);
+        text_ += time;
+        text_ += describeLinkNote(note, note.command == LinkContinue ? continuation_ : 0);
+        text_ += '\n';
+        if (withBytes_) appendHexDump(text_, linkNoteBytes(note));
+    }
+    // A request's line waits for the note of how it was served, which comes once the reply
+    // has left: one write for both, and none while the PC waits for its reply.
+    if (note.kind == LinkNoteKind::Request) return;
     write(text_);
+    text_.clear();
 }
 
 // The whole note in one write, so that lines of the log never mix; a log that cannot be

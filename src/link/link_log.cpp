@@ -61,9 +61,9 @@ void noteRequest(LinkCommand command) {
 void noteServed(LinkCommand command, const uint8_t* reply, int32_t length) {
     if (!sink) return;
     const LinkServiceState& link = device.link;
-    // A request without a reply and without a refusal is one that never has a reply.
-    if (!reply && link.refusal == LinkRefusal::None) return;
-    LinkNote n = connectionNote(reply ? LinkNoteKind::Reply : LinkNoteKind::Refused);
+    LinkNote n = connectionNote(reply                                 ? LinkNoteKind::Reply
+                                : link.refusal != LinkRefusal::None ? LinkNoteKind::Refused
+                                                                    : LinkNoteKind::NoReply);
     n.header = link.header;
     n.command = command;
     n.moreFlag = link.moreFlag;

@@ -15,6 +15,7 @@ enum class LinkNoteKind : uint8_t {
     Request,    // a whole request arrived and is about to be served
     Reply,      // the reply to the request just served was handed to the connection
     Refused,    // the request just served gets no reply: refusal says why
+    NoReply,    // the request just served has none by its nature (171, 173)
     Dropped,    // a header whose command byte is not a command; its payload is not read
     Ended,      // serving the connection ended: end says how
 };
@@ -76,7 +77,9 @@ public:
 void setLinkLogSink(LinkLogSink* sink);
 LinkLogSink* linkLogSink();
 
-// The notes the link code sends. Each returns at once when no sink is set.
+// The notes the link code sends. Each returns at once when no sink is set. A request's note
+// is followed by the note of how it was served once its reply, if any, was handed to the
+// connection, so that a sink may write both after the PC has its reply.
 void noteListening();
 void noteConnected();
 void noteRequest(LinkCommand command);

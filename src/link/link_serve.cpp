@@ -26,10 +26,11 @@ int32_t continueTransfer() {
     }
 }
 
-// Sends the reply and tells the log of it.
+// Sends the reply, then tells the log of it: the log's cost falls after the PC has it.
 void reply(LinkCommand command, const uint8_t* data, int32_t length) {
+    const bool sent = queueReply(data, length);
     noteServed(command, data, length);
-    sendReply(data, length);
+    if (!sent) endServing(LinkEnd::Failed);
 }
 
 void sendHello() {
@@ -116,19 +117,17 @@ void serveRequest(LinkCommand command) {
     }
 }
 
-void sendReply(const uint8_t* data, int32_t length) {
+bool queueReply(const uint8_t* data, int32_t length) {
     LinkServiceState& link = device.link;
-    if (length <= 0 || !link.connected) return;
+    if (length <= 0 || !link.connected) return true;
     const int32_t sent = sendBytes(data, length);
-    if (sent < 0) {
-        endServing(LinkEnd::Failed);
-        return;
-    }
+    if (sent < 0) return false;
     if (sent < length) {
         link.pendingLength = length - sent;
         link.pendingSent = 0;
         std::memcpy(link.pendingBytes, data + sent, static_cast<size_t>(link.pendingLength));
     }
+    return true;
 }
 
 void endServing(LinkEnd why) {

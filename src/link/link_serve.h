@@ -13,6 +13,7 @@ void serveRequest(LinkCommand command);
 // the command runs and the frame is presented. Non-zero when the reply buffer is to be sent.
 int32_t serveCommand(LinkCommand command);
 // Sends `length` bytes; what the connection does not take now waits for the next poll.
-void sendReply(const uint8_t* data, int32_t length);
+// False when the connection failed: the caller then ends serving.
+bool queueReply(const uint8_t* data, int32_t length);
 // Ends serving the connection (goodbye, or the PC gone): polling for the next one resumes.
 void endServing(LinkEnd why);

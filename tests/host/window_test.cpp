@@ -295,7 +295,8 @@ protected:
     bool startWindow(Process& lumetra, const fs::path& store) {
         startedAt = monotonicMs();
         if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
-                            "127.0.0.1", "--link-port", "0", "--timing"},
+                            "127.0.0.1", "--link-port", "0", "--link-log",
+                            (dir / "link.log").string(), "--timing"},
                            display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
             return false;
         }
@@ -513,6 +514,11 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::optional<double> hello = linkHello(linkPort);
     EXPECT_TRUE(hello) << "the PC link does not answer";
     if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
+    // The window logs its link: the hello and its reply, decoded.
+    const std::vector<uint8_t> logBytes = readBytes(dir / "link.log");
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_NE(log.find("> 160 hello: more 0, length 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("< 160 hello: 4 bytes, module 2 (GSM)"), std::string::npos) << log;
 
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
