@@ -6,6 +6,10 @@ LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     pkg-config libsdl2-dev libx11-dev xvfb xdotool imagemagick)
 
+# What the tests use beyond the build: tshark decodes captures of the PC link with its
+# dissector, text2pcap and mergecap (wireshark-common) make those captures from the bytes.
+LUMETRA_TEST_PACKAGES=(tshark wireshark-common)
+
 # Installs the Debian packages that are missing (those named, or the build's). As root it
 # installs them; otherwise it prints the command to run and stops.
 lumetra_install_packages() {

@@ -136,6 +136,17 @@ bool isTransfer(uint8_t command) {
     return command == LinkListDirectory || command == LinkReadTrace || command == LinkWriteFile;
 }
 
+// What linkState held when a 163 found nothing to continue: a command without a transfer,
+// or a key or timer event that reached the instrument while the PC was served.
+std::string lastServed(uint8_t linkState) {
+    if (linkCommandName(linkState)) {
+        return "the last command, " + commandText(linkState) + ", has no transfer";
+    }
+    const char* what = linkState >= 100 ? "a timer event" : "a key";
+    return std::string(what) + " that came while the PC was served ended the transfer " +
+           "(link state " + num(linkState) + ")";
+}
+
 std::string refusalText(const LinkNote& n) {
     const bool write = n.command == LinkWriteFile ||
                        (n.command == LinkContinue && n.continues == LinkWriteFile);
@@ -175,8 +186,7 @@ std::string refusalText(const LinkNote& n) {
                                                            : "no folder made: ") +
                    errorText(n.error);
         case LinkRefusal::NothingToContinue:
-            return "nothing to continue: the last command, " + commandText(n.continues) +
-                   ", has no transfer";
+            return "nothing to continue: " + lastServed(n.continues);
         case LinkRefusal::NoOpenTransfer:
             return write ? "no file is being written (its write did not start, failed or had "
                            "its last block)"
@@ -264,8 +274,7 @@ std::string requestFields(const LinkNote& n) {
             return out;
         }
         case LinkContinue:
-            if (!isTransfer(n.continues)) return "; continues nothing, the last command was " +
-                                                 commandText(n.continues);
+            if (!isTransfer(n.continues)) return "; continues nothing: " + lastServed(n.continues);
             if (n.continues == LinkWriteFile) {
                 out = ", " + num(n.payloadLength) + " data bytes, sum " +
                       hex24(byteSum(n.payload, n.payloadLength));

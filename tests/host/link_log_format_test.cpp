@@ -121,6 +121,12 @@ TEST(LinkLogFormatTest, ASumOrLengthThatDoesNotMatchSaysBoth) {
                                 "0x000267, sent 0x000001"),
               std::string::npos)
         << wrong.line();
+    // A whole block of the largest bytes: 4096 x 255 = 0x0ff000, and one byte more.
+    NoteMaker full(LinkNoteKind::Reply, LinkContinue, Bytes(4097, 0xff));
+    full.note.continues = LinkWriteFile;
+    full.answer({163, 0x0f, 0xf0, 0xff});
+    EXPECT_NE(full.line().find("sum 0x0ff0ff (matches the block)"), std::string::npos)
+        << full.line();
     NoteMaker echo(LinkNoteKind::Reply, LinkDeleteFile, pathBytes("serv/x"));
     echo.answer({165, 0, 0, 9});
     EXPECT_NE(echo.line().find("length 9 DOES NOT MATCH the request's: expected 7, sent 9"),
@@ -144,6 +150,11 @@ TEST(LinkLogFormatTest, RefusalsInWords) {
     nothing.note.refusal = LinkRefusal::NothingToContinue;
     EXPECT_EQ(nothing.line(), "127.0.0.1:40000 ! 163 continue: no reply, nothing to continue: "
                               "the last command, 165 delete file, has no transfer");
+    // A key pressed on the instrument while the PC is served becomes the link's state.
+    nothing.note.continues = 23;
+    EXPECT_EQ(nothing.line(), "127.0.0.1:40000 ! 163 continue: no reply, nothing to continue: a "
+                              "key that came while the PC was served ended the transfer (link "
+                              "state 23)");
     NoteMaker outside(LinkNoteKind::Reply, LinkDeleteFile, pathBytes("../x"));
     outside.answer({165, 0, 0, 5});
     outside.note.refusal = LinkRefusal::PathParent;
