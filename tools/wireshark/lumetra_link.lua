@@ -422,6 +422,9 @@ local function show_request(tvb, pinfo, tree, offset, size, r)
     t:add(f.length, tvb(offset + 2, 2))
     add_refused(t, r.after_unanswered)
     if r.reply_frame then generated(t, f.response_in, r.reply_frame) end
+    if r.unanswered then
+        t:add_proto_expert_info(e.no_reply, "No reply came: the instrument refused it")
+    end
     local info = "> " .. title(r)
     if not is_command(command) then
         t:add_proto_expert_info(e.unknown_command)
