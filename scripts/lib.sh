@@ -1,19 +1,63 @@
 # shellcheck shell=bash
-# Shared steps of scripts/run and scripts/test: the packages the build needs, then configure
-# and build with a CMake preset. Sourced, not run.
+# Shared steps of the scripts: their arguments, the packages each needs, then configure and
+# build with a CMake preset. Sourced, not run.
 
 LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-LUMETRA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-    pkg-config libsdl2-dev libx11-dev xvfb xdotool imagemagick)
+LUMETRA_SCRIPT="scripts/${0##*/}"
 
-# What the tests use beyond the build: tshark decodes captures of the PC link with its
-# dissector, text2pcap and mergecap (wireshark-common) make those captures from the bytes.
-LUMETRA_TEST_PACKAGES=(tshark wireshark-common)
+# Running the instrument: the compiler, CMake, Ninja, SDL2 for the window and libpng for the
+# headless shell's screenshots.
+LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libpng-dev)
+# Testing and measuring it besides: GoogleTest, Google Benchmark, Xlib for reading the
+# window's pixels, the virtual display and mouse the window's test runs on, the tools the
+# package and desktop entry tests use, and tshark with text2pcap and mergecap
+# (wireshark-common), which make captures of the PC link from its log and decode them with its
+# dissector. A configure without GoogleTest builds the program without its tests, one without
+# Google Benchmark without bench/.
+LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
+    dpkg-dev file desktop-file-utils tshark wireshark-common)
+# Making the Debian package besides running: dpkg-shlibdeps (dpkg-dev) and file find the
+# libraries it depends on.
+LUMETRA_PACKAGE_PACKAGES=(dpkg-dev file)
 
-# Installs the Debian packages that are missing (those named, or the build's). As root it
-# installs them; otherwise it prints the command to run and stops.
+# The calling script's usage: its first line "usage: scripts/NAME ...", then what it does.
+# Each script sets it before lumetra_take_arguments.
+LUMETRA_USAGE=""
+
+# One line on what is wrong, then the usage, on standard error; exit status 2.
+lumetra_usage_fault() {
+    echo "$LUMETRA_SCRIPT: $1" >&2
+    printf '%s\n' "$LUMETRA_USAGE" >&2
+    exit 2
+}
+
+# Reads a script's arguments before it does any work: -h or --help prints the usage and
+# exits 0; "--" ends the options; any other word beginning with "-", or more than $1 operands,
+# is a usage fault. The operands are left in LUMETRA_OPERANDS.
+lumetra_take_arguments() {
+    local most="$1" arg options=1
+    shift
+    LUMETRA_OPERANDS=()
+    for arg in "$@"; do
+        if [[ $options -eq 1 ]]; then
+            case "$arg" in
+                -h | --help) printf '%s\n' "$LUMETRA_USAGE"; exit 0 ;;
+                --) options=0; continue ;;
+                -?*) lumetra_usage_fault "unknown option '$arg'" ;;
+            esac
+        fi
+        LUMETRA_OPERANDS+=("$arg")
+    done
+    if [[ ${#LUMETRA_OPERANDS[@]} -gt $most ]]; then
+        lumetra_usage_fault "unexpected argument '${LUMETRA_OPERANDS[$most]}'"
+    fi
+}
+
+# Installs the Debian packages that are missing (those named, or those running the
+# instrument needs). As root it installs them; otherwise it prints the command to run and
+# stops.
 lumetra_install_packages() {
-    local wanted=("${LUMETRA_PACKAGES[@]}")
+    local wanted=("${LUMETRA_RUN_PACKAGES[@]}")
     [[ $# -gt 0 ]] && wanted=("$@")
     if ! command -v dpkg-query >/dev/null 2>&1; then
         echo "lumetra: not a Debian system; make sure these are installed:" \
@@ -38,6 +82,11 @@ lumetra_install_packages() {
     echo "lumetra: installing ${missing[*]}"
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# What the tests and benchmarks need: the run packages and the test packages.
+lumetra_install_test_packages() {
+    lumetra_install_packages "${LUMETRA_RUN_PACKAGES[@]}" "${LUMETRA_TEST_PACKAGES[@]}"
 }
 
 # The build folder of a configure preset.
@@ -77,14 +126,26 @@ lumetra_build_web() {
     echo "lumetra: site built in $LUMETRA_ROOT/build-web/site"
 }
 
-# The fuzz targets: clang with Debian's libFuzzer and sanitizer runtimes, built from fuzz/
-# into build-fuzz/ apart from the normal builds.
-LUMETRA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The fuzz targets: clang with the distribution's libFuzzer and sanitizer runtimes, built from
+# fuzz/ into build-fuzz/ apart from the normal builds.
 LUMETRA_FUZZ_DIR="$LUMETRA_ROOT/build-fuzz"
+
+# clang and the runtimes of the distribution's default clang: libclang-rt-dev where there is
+# such a package (Ubuntu, Debian 12), else clang 14's, the default of older releases.
+lumetra_fuzz_packages() {
+    if command -v apt-cache >/dev/null 2>&1 &&
+        apt-cache policy libclang-rt-dev 2>/dev/null | grep -q 'Candidate: [^(]'; then
+        echo clang libclang-rt-dev
+    else
+        echo clang libclang-rt-14-dev
+    fi
+}
 
 # Configures and builds the fuzz targets; $1, when given, is how long ctest runs each.
 lumetra_build_fuzz() {
-    lumetra_install_packages "${LUMETRA_FUZZ_PACKAGES[@]}"
+    local packages
+    read -r -a packages <<<"$(lumetra_fuzz_packages)"
+    lumetra_install_packages "${LUMETRA_RUN_PACKAGES[@]}" "${packages[@]}"
     cmake -S "$LUMETRA_ROOT/fuzz" -B "$LUMETRA_FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo ${1:+-DLUMETRA_FUZZ_SECONDS="$1"} >/dev/null
     cmake --build "$LUMETRA_FUZZ_DIR" -j"$(nproc)"

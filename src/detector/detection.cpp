@@ -3,6 +3,7 @@
 #include "detector/detection.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "detector/delay_estimate.h"
@@ -84,6 +85,22 @@ double thresholdOf(uint8_t index) {
     return index < kLeakThresholdCount ? kLeakThresholdDb[index] : kLeakThresholdDb[10];
 }
 
+// A level as the result's whole dBmV/m, truncated toward zero. A calibration from a settings
+// file that nothing checked (a pilot level of -32768, say) can put it beyond the 16 bits: it
+// stops at their ends instead of wrapping.
+int16_t wholeLevelDb(double level) {
+    const double t = std::trunc(level);
+    if (!(t > INT16_MIN)) return INT16_MIN;
+    if (!(t < INT16_MAX)) return INT16_MAX;
+    return static_cast<int16_t>(t);
+}
+
+// A level that is no finite number (a calibration coefficient of 0 or NaN) is the level of
+// no signal.
+double levelOrFloor(double level) {
+    return std::isfinite(level) ? level : kLevelNone;
+}
+
 }  // namespace
 
 uint16_t fieldStrength16(double levelDb) {
@@ -103,16 +120,18 @@ void measureQamBand(int32_t band, const int32_t* trace) {
     }
     d.peakIndex[band] = p;
     const int32_t x = trace[p];
-    const double level = x < 1 ? kLevelNone : d.qamCalibration[band] + 10 * std::log10(x);
+    const double level =
+        x < 1 ? kLevelNone : levelOrFloor(d.qamCalibration[band] + 10 * std::log10(x));
     const double truncated = std::trunc(level);
-    d.qamResult.levelDb[band] = static_cast<int16_t>(truncated);
+    d.qamResult.levelDb[band] = wholeLevelDb(level);
 
     int64_t tail = 0;
     for (int32_t k = kTraceSamples - kTailSamples; k < kTraceSamples; ++k) tail += trace[k];
     const double mean = static_cast<double>(tail) * 0.01;
     const double offset = device.settings.detectorLevelOffset;
     double noise = 10 * std::log10(mean) + d.qamCalibration[band] + offset;
-    if (!(noise >= kNoiseFloorMin)) noise = kNoiseFloorMin;  // a zero or negative tail too
+    // A zero or negative tail too, and a calibration that is no finite number.
+    if (!(noise >= kNoiseFloorMin) || !std::isfinite(noise)) noise = kNoiseFloorMin;
     d.detectionThreshold[band] = noise;
     d.noiseField[band] = fieldStrength16(noise - offset);
 
@@ -190,7 +209,7 @@ void measureOfdmBand(int32_t band, const int32_t* peakPower, const int32_t* peak
     DetectorState& d = det();
     const int32_t strongest = peakPower[0] > peakPower[1] ? peakPower[0] : peakPower[1];
     double level = strongest > 0 ? 10 * std::log10(strongest) : kOfdmPowerNone;
-    level += d.ofdmCalibration[band];
+    level = levelOrFloor(level + d.ofdmCalibration[band]);
     d.levelField[band] = fieldStrength16(level);
 
     // Wide sums: two receiver powers near full scale must not wrap.
@@ -209,7 +228,7 @@ void measureOfdmBand(int32_t band, const int32_t* peakPower, const int32_t* peak
         const auto d1 =
             static_cast<int64_t>(-std::trunc((peakPosition[1] - 2055.0) * kOfdmNsPerSample));
         d.ofdmResult.bandState[band] = 2;
-        d.ofdmResult.levelDb[band] = static_cast<int16_t>(std::trunc(level));
+        d.ofdmResult.levelDb[band] = wholeLevelDb(level);
         d.ofdmResult.delayNs[band] = static_cast<int32_t>((d0 + d1) / 2);
     } else {
         d.ofdmResult.bandState[band] = 1;
@@ -230,7 +249,10 @@ void runOfdmDetection() {
     if (device.gpsFix == 0) return;
     if (d.ofdmHistoryPos < 0 || d.ofdmHistoryPos >= kTrackLogEntries) d.ofdmHistoryPos = 0;
     for (int32_t b = 0; b < 3; ++b) d.ofdmHistory[d.ofdmHistoryPos][b] = d.ofdmResult.levelDb[b];
-    d.ofdmHistoryPos = (d.ofdmHistoryPos + 1) % kTrackLogEntries;
+    if (++d.ofdmHistoryPos >= kTrackLogEntries) {
+        d.ofdmHistoryPos = 0;
+        d.ofdmHistoryWrapped = 1;
+    }
 }
 
 HandlerResult alarmResult(HandlerResult base, const DetectorResult& result) {

@@ -4,6 +4,7 @@
 
 void resetDetectorForModeEntry() {
     device.detector.ofdmHistoryPos = 0;
+    device.detector.ofdmHistoryWrapped = 0;
 }
 
 void resetDetectorScreens() {

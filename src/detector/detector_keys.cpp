@@ -8,6 +8,7 @@
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
 #include "workorders/leak_map_display.h"
+#include "workorders/work_order_list.h"
 
 namespace {
 
@@ -36,13 +37,30 @@ uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
     return from;
 }
 
-// Leaving the mode drops a save question still pending under the exit question or an error
-// screen; a plane left frozen would make every later trace a picture of this screen. An exit
-// question left open under an error screen would take every key of the next entry.
+// Leaving the mode drops a question still pending under the exit question or an error
+// screen: a plane left frozen would make every later trace a picture of this screen, and an
+// exit question left open under an error screen would take every key of the next entry.
 HandlerResult leaveDetector() {
     device.display.indexPlaneFrozen = 0;
     det().exitQuestionOpen = 0;
+    device.workOrders.reportQuestionOpen = 0;
+    device.workOrders.closeRefusalOpen = 0;
+    endClosingWorkOrder();
     return leaveMode();
+}
+
+// The exit question's "No" draws the screen afresh; a question still pending under it is
+// shown again over it, so the keys that it takes are the ones on the screen. The close-leak
+// notices belong to the map display, the only screen that takes their keys.
+void showPendingQuestion() {
+    const WorkOrderState& w = device.workOrders;
+    if (device.displayType == 3 && w.reportQuestionOpen == 1) {
+        drawCloseLeakQuestion();
+    } else if (device.displayType == 3 && w.closeRefusalOpen == 1) {
+        drawCloseRefusal();
+    } else if (device.display.indexPlaneFrozen == 1) {
+        askSaveTrace();
+    }
 }
 
 constexpr uint8_t kLeftTries[3][2] = {{2, 1}, {0, 2}, {1, 0}};
@@ -60,6 +78,7 @@ bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
         } else if (code == KeyF4) {
             det().exitQuestionOpen = 0;
             redraw();
+            showPendingQuestion();
         }
         return true;
     }

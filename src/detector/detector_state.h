@@ -47,9 +47,11 @@ struct DetectorState {
     GpsFix fix;
     FixClock displayClock;
 
-    // OFDM level history: the levelDb of ofdmResult once a second.
+    // OFDM level history: the levelDb of ofdmResult once a second. It fills at its own pace,
+    // not the track log's, so it knows itself when it has run past its end.
     int16_t ofdmHistory[kTrackLogEntries][3];
     int32_t ofdmHistoryPos;
+    uint8_t ofdmHistoryWrapped;
 
     // GPS module input: the sentence buffer, the previous accepted fix (hour 255: none yet)
     // and the LTE receiver's power (0: no receiver).

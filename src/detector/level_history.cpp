@@ -1,6 +1,6 @@
 // The Graph screen: each band's level over the last 50 seconds, newest at the right edge,
 // four pixels a second. QAM levels come from the track log, OFDM and pilot levels from the
-// OFDM level history; both wrap with the track log.
+// OFDM level history; each wraps at its own end.
 #include <string>
 
 #include "detector/detector_screens.h"
@@ -33,16 +33,22 @@ int32_t historyY(int16_t level, float scale) {
     return y < d.plotBottom ? d.plotBottom : y;
 }
 
+// Only entries written since the log or history started are levels: before the first
+// measured second there is nothing to draw, and a log that has not wrapped ends at entry 0.
 void drawBandCurve(int32_t b, float scale) {
-    const int32_t pos = device.detector.activeBandMode[b] == 1 ? device.map.trackPos
-                                                               : device.detector.ofdmHistoryPos;
+    const bool qam = device.detector.activeBandMode[b] == 1;
+    const int32_t pos = qam ? device.map.trackPos : device.detector.ofdmHistoryPos;
+    const bool wrapped = (qam ? device.map.trackWrapped : device.detector.ofdmHistoryWrapped) == 1;
     int32_t p = pos - 1;
-    if (p < 0 || p >= kTrackLogEntries) p = kTrackLogEntries - 1;
+    if (p < 0 || p >= kTrackLogEntries) {
+        if (!wrapped) return;
+        p = kTrackLogEntries - 1;
+    }
     int32_t previous = historyY(levelAt(b, p), scale);
     for (int32_t j = 1; j <= kSeconds; ++j) {
         int32_t entry = p - j;
         if (entry < 0) {
-            if (device.map.trackWrapped != 1) break;
+            if (!wrapped) break;
             entry += kTrackLogEntries;
         }
         const int32_t y = historyY(levelAt(b, entry), scale);

@@ -1,5 +1,5 @@
-// The map display's keys: the report question and the refusal over it, the two questions
-// every measurement screen has, the close-leak drop-downs and the map's own keys.
+// The map display's keys: the exit question over everything, the report question and the
+// refusal, the save question, the close-leak drop-downs and the map's own keys.
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
 #include "display/widgets.h"
@@ -17,22 +17,34 @@ constexpr int32_t kStatusPage = 10;
 constexpr int32_t kCommentPage = 14;
 constexpr HandlerResult ResultReportSent = 22;
 
-// The work order being closed, or nullptr when the index is not in the list.
+// The drive's current work order, or nullptr when the index is not in the list.
 LeakRecord* currentWorkOrderRecord() {
     const int32_t i = device.world.currentWorkOrder;
     if (i < 0 || i >= device.files.workOrderCount || i >= kMaxWorkOrders) return nullptr;
     return &device.files.workOrderList[i];
 }
 
+// "Send report" sends the work order the question was asked about. When its record has left
+// the list since, there is nothing to send: the question closes without an upload.
 HandlerResult reportQuestionKeys(KeyCode code) {
+    WorkOrderState& w = device.workOrders;
     if (code == KeyF1) {
-        device.workOrders.reportQuestionOpen = 0;
+        w.reportQuestionOpen = 0;
+        if (closingWorkOrderRecord() == nullptr) {
+            endClosingWorkOrder();
+            drawLeakMapDisplay();
+            return ResultNone;
+        }
+        // The report takes the work order being closed as the current one.
+        device.world.currentWorkOrder = w.closingWorkOrder;
+        endClosingWorkOrder();
         showUploading();
         buildReport();
         return ResultReportSent;
     }
     if (code == KeyF4) {
-        device.workOrders.reportQuestionOpen = 0;
+        w.reportQuestionOpen = 0;
+        endClosingWorkOrder();
         drawLeakMapDisplay();
     }
     return ResultNone;
@@ -40,8 +52,12 @@ HandlerResult reportQuestionKeys(KeyCode code) {
 
 // Status first; a closing status goes on to the comment, which KeyOk confirms.
 void dropDownKeys(KeyCode code) {
-    LeakRecord* w = currentWorkOrderRecord();
+    LeakRecord* w = closingWorkOrderRecord();
     if (w == nullptr) {
+        // The record left the list: there is nothing to close any more.
+        device.dropDownOpen = 0;
+        device.workOrders.commentMode = 0;
+        endClosingWorkOrder();
         drawLeakMapDisplay();
         return;
     }
@@ -64,12 +80,18 @@ void dropDownKeys(KeyCode code) {
     device.dropDownOpen = 0;
     device.workOrders.commentMode = 0;
     drawLeakMapDisplay();
-    if (w->status != 0) drawCloseLeakQuestion();
+    if (w->status != 0) {
+        drawCloseLeakQuestion();
+    } else {
+        endClosingWorkOrder();  // left "Open": nothing to report
+    }
 }
 
 void closeLeakKey() {
     LeakRecord* w = currentWorkOrderRecord();
     if (device.world.currentWorkOrder >= 0 && w != nullptr) {
+        device.workOrders.closingWorkOrder = device.world.currentWorkOrder;
+        device.workOrders.closingLeakId = w->leakId;
         device.map.mapCentre = {w->x, w->y};
         w->status = 0;
         w->comment = 0;
@@ -86,6 +108,12 @@ void closeLeakKey() {
 }  // namespace
 
 HandlerResult mapDisplayKeys(KeyCode code) {
+    HandlerResult answer;
+    // Keys go to the question on the screen: the exit question stands over every other one.
+    if (device.detector.exitQuestionOpen == 1) {
+        detectorQuestionKeys(code, true, drawLeakMapDisplay, answer);
+        return answer;
+    }
     if (device.workOrders.reportQuestionOpen == 1) return reportQuestionKeys(code);
     if (device.workOrders.closeRefusalOpen == 1) {
         if (code == KeyF4) {
@@ -94,7 +122,6 @@ HandlerResult mapDisplayKeys(KeyCode code) {
         }
         return ResultNone;
     }
-    HandlerResult answer;
     if (detectorQuestionKeys(code, true, drawLeakMapDisplay, answer)) return answer;
     if (device.dropDownOpen == 1) {
         dropDownKeys(code);

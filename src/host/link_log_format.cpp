@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "storage/settings_block.h"
 #include "storage/trace_file.h"
 
 namespace {
@@ -234,7 +235,10 @@ std::string listingSlots(const LinkNote& n, int32_t at) {
     int32_t count = bytes / static_cast<int32_t>(kSlotSize);
     const int32_t room = (n.replyLength - at - 2) / static_cast<int32_t>(kSlotSize);
     if (count > room) count = room;
-    if (count == 0) return format("no names left (all %d sent)", n.dirCount);
+    if (count == 0) {
+        return n.command == LinkListDirectory ? "no names"
+                                              : format("no names left (all %d sent)", n.dirCount);
+    }
     const int32_t first = n.listPosition - count + 1;
     std::string out = format("names %d to %d of %d in %d bytes: ", first, n.listPosition,
                              n.dirCount, bytes);
@@ -297,6 +301,9 @@ std::string requestFields(const LinkNote& n) {
             const char* what = n.command == LinkMeasureChannel ? "channel" : "reference level";
             out = format(", %s %u", what, n.payload[0]);
             if (n.payloadLength == 0) out += " (no payload: the byte an earlier request left)";
+            if (n.command == LinkSetReferenceLevel && n.payload[0] > kHighestRefLevel) {
+                out += " (held to " + num(kHighestRefLevel) + ")";
+            }
             if (n.command == LinkSetReferenceLevel) out += "; no reply";
             return out;
         }

@@ -3,6 +3,7 @@
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "runtime/dispatch.h"
+#include "storage/settings_block.h"
 #include "storage/startup_load.h"
 
 int32_t reloadCommand() {
@@ -14,6 +15,6 @@ int32_t reloadCommand() {
 }
 
 int32_t setReferenceLevelCommand() {
-    device.settings.scanRefLevel = device.link.receiveBuffer[0];
+    device.settings.scanRefLevel = heldRefLevel(device.link.receiveBuffer[0]);
     return 0;
 }

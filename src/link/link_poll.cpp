@@ -8,7 +8,9 @@
 #include "link/link_request.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
+#include "link/link_transfer.h"
 #include "runtime/device_state.h"
+#include "runtime/events.h"
 
 namespace {
 
@@ -68,6 +70,11 @@ void pollLink() {
         noteConnected();
     }
     serveArrived();
+    // A write goes on only while the link's state is the write's: a key pressed or another
+    // command served meanwhile has ended it, and its temporary file goes at once.
+    if (link.transferOpen == TransferWrite && device.linkState != LinkWriteFile) closeTransfer();
+    // The timer steps that fell due while the PC was served go on now, in their order.
+    if (!link.connected) releaseHeldTimers();
 }
 
 int linkPollFd() {

@@ -45,6 +45,10 @@ struct DeviceState {
     uint8_t connectionsSubPage;
     uint8_t calibrationSubPage;
     uint8_t linkState;
+    // Timer expiries that fell due while a PC was served, each timer once, in the order they
+    // first fell due; delivered when the serving ends.
+    uint8_t heldTimers[8];
+    uint8_t heldTimerCount;
 
     // Host fields.
     uint8_t deviceOn;

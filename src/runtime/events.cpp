@@ -56,6 +56,17 @@ HandlerResult routeInternal(KeyCode code) {
     return dispatchInternal(code);
 }
 
+// Keeps expiry n for the end of the serving. The timer itself runs on: a one-shot stops
+// itself when its expiry is delivered, and a periodic one keeps its rhythm.
+void holdTimer(int32_t n) {
+    for (uint8_t i = 0; i < device.heldTimerCount; ++i) {
+        if (device.heldTimers[i] == n) return;
+    }
+    if (device.heldTimerCount < sizeof device.heldTimers) {
+        device.heldTimers[device.heldTimerCount++] = static_cast<uint8_t>(n);
+    }
+}
+
 }  // namespace
 
 void presentFrame() {
@@ -90,7 +101,8 @@ void applyResult(HandlerResult result) {
 
 HandlerResult processEvent(KeyCode code) {
     if (device.linkState != 0) {
-        // A served PC connection takes the event as its new state.
+        // A served PC connection takes the event as its new state. The timers' events do
+        // not come here meanwhile: onTimer holds them until the serving ends.
         device.linkState = code;
         presentFrame();
         return ResultNone;
@@ -129,6 +141,11 @@ void onTimer(int32_t n) {
         // An instrument that is off shows nothing: a timer still due ends itself and raises
         // no event, so the screen stays black and the state as the power-off left it.
         host.stopTimer(n);
+        return;
+    }
+    if (device.linkState != 0 && n >= 2 && n <= 7) {
+        // The instrument does nothing else while a PC is served; its steps wait for the end.
+        holdTimer(n);
         return;
     }
     if (device.shutdownPromptActive == 1 && (n == 5 || n == 6 || n == 7)) {
@@ -185,5 +202,16 @@ void onTimer(int32_t n) {
             break;
         default:
             break;
+    }
+}
+
+void releaseHeldTimers() {
+    while (device.linkState == 0 && device.heldTimerCount > 0) {
+        const int32_t n = device.heldTimers[0];
+        --device.heldTimerCount;
+        for (uint8_t i = 0; i < device.heldTimerCount; ++i) {
+            device.heldTimers[i] = device.heldTimers[i + 1];
+        }
+        onTimer(n);
     }
 }

@@ -19,5 +19,9 @@ void presentFrame();
 // A click on key `code`, as a shell delivers it: power-on while off, otherwise the
 // key-press sequence.
 void hostKey(KeyCode code);
-// Expiry of host timer n (1, 2, 4, 5, 6 or 7).
+// Expiry of host timer n (1, 2, 4, 5, 6 or 7). While a PC is served an expiry is held
+// instead, a periodic one once however many periods pass.
 void onTimer(int32_t n);
+// Once no PC is served: the expiries held meanwhile, in their order. The link calls it when
+// a serving ends, so that no step of the instrument is lost to a PC.
+void releaseHeldTimers();

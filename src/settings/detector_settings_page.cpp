@@ -4,6 +4,7 @@
 // list has three entries); the stored value 3 is restored when the page is left.
 #include "settings/detector_settings_page.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,14 @@ int32_t& harmonicOf(uint8_t item) {
 int32_t channelFreqKHz(uint8_t channel) {
     const FileState& f = device.files;
     return channel < f.channelCount && channel < kMaxChannels ? f.channelFreq[channel] : 0;
+}
+
+// A harmonic of a channel beyond 2147 MHz (a plan file's odd entry) stops at the end of the
+// 32-bit range instead of wrapping to a negative frequency.
+int32_t heldHz(double hz) {
+    if (!(hz > INT32_MIN)) return INT32_MIN;
+    if (!(hz < INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(hz);
 }
 
 const char* channelName(const uint8_t* channel) {
@@ -264,9 +273,9 @@ void moveChannel(KeyCode code, int32_t band) {
     if (*channel < f.firstIndex200) *channel = f.firstIndex200;
     if (kind(band) == Ofdm && *channel != was) {
         // A new OFDM channel brings its own harmonics.
-        const int32_t first = channelFreqKHz(*channel) * 1000 - kHarmonicBelowHz;
-        settings().ofdmHarmonic1Hz[band] = first;
-        settings().ofdmHarmonic2Hz[band] = first + kHarmonicSpacingHz;
+        const double first = channelFreqKHz(*channel) * 1000.0 - kHarmonicBelowHz;
+        settings().ofdmHarmonic1Hz[band] = heldHz(first);
+        settings().ofdmHarmonic2Hz[band] = heldHz(first + kHarmonicSpacingHz);
     }
 }
 
@@ -286,7 +295,7 @@ bool acceptHarmonic(uint8_t item) {
     const double low = p.harmonicMinMhz * 1000000.0;
     const double high = p.harmonicMaxMhz * 1000000.0;
     if (!(hz >= low && hz <= high)) return false;
-    harmonicOf(item) = static_cast<int32_t>(hz);
+    harmonicOf(item) = heldHz(hz);
     device.dropDownOpen = 0;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,11 +17,32 @@ namespace {
 constexpr const char* kTemporarySuffix = ".tmp-";
 constexpr size_t kTemporaryLetters = 6;
 
-// Mode a plain fopen would give a new file, so replaced files look like any other.
-mode_t newFileMode() {
+// The mode of the file that replaces `target`: the old file's permission bits, so a file the
+// user opened to the group stays open to it; a new file gets what a plain creation would.
+// Set-user-ID, set-group-ID and sticky bits are not carried over to contents that changed.
+mode_t replacementMode(const std::string& target) {
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0) return static_cast<mode_t>(info.st_mode & 0777);
     mode_t mask = umask(0);
     umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The temporary file for `target`: NAME.tmp-XXXXXX in the target's folder. A name too long
+// to take the suffix within the folder's name limit is cut to make room, so any name that
+// can be written at all can be written whole.
+std::string temporaryPathFor(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    const size_t extra = std::strlen(kTemporarySuffix) + kTemporaryLetters;
+    size_t nameLength = target.size() - nameStart;
+    const size_t room = static_cast<size_t>(limit) > extra ? static_cast<size_t>(limit) - extra : 1;
+    nameLength = std::min(nameLength, room);
+    return target.substr(0, nameStart + nameLength) + kTemporarySuffix +
+           std::string(kTemporaryLetters, 'X');
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -121,10 +143,10 @@ uint32_t wholeFileWrites() { return wholeFileWriteCount; }
 int beginFileWrite(const char* path, std::string& target, std::string& tempPath) {
     ++wholeFileWriteCount;
     if (!followLinks(path, target)) return -1;
-    tempPath = target + kTemporarySuffix + "XXXXXX";
+    tempPath = temporaryPathFor(target);
     int fd = mkstemp(tempPath.data());
     if (fd < 0) return -1;
-    if (fchmod(fd, newFileMode()) != 0) {
+    if (fchmod(fd, replacementMode(target)) != 0) {
         abandonFileWrite(fd, tempPath.c_str());
         return -1;
     }
@@ -177,6 +199,24 @@ bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, Coun
     if (static_cast<size_t>(n) > cap) n = static_cast<int32_t>(cap);
     if (in.remaining() < static_cast<size_t>(n) * recordSize) return false;
     file.count = n;
+    return true;
+}
+
+bool readListTail(const char* path, int32_t first, size_t recordSize, ListTail& tail) {
+    constexpr size_t kLimit = 16u << 20;
+    tail = ListTail{};
+    std::vector<uint8_t> bytes;
+    if (!readFileWhole(path, bytes, kLimit)) return true;
+    ByteReader in{bytes.data(), bytes.size(), 0};
+    if (!in.i32(tail.declared) || first < 0 || tail.declared <= first) return true;
+    const uint64_t wanted = static_cast<uint64_t>(tail.declared) * recordSize;
+    if (4 + wanted > kLimit) return false;
+    const size_t whole = in.remaining() / recordSize;
+    const size_t last = std::min(whole, static_cast<size_t>(tail.declared));
+    if (last <= static_cast<size_t>(first)) return true;
+    tail.count = static_cast<int32_t>(last - static_cast<size_t>(first));
+    const uint8_t* from = bytes.data() + 4 + static_cast<size_t>(first) * recordSize;
+    tail.records.assign(from, from + static_cast<size_t>(tail.count) * recordSize);
     return true;
 }
 

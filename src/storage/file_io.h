@@ -3,6 +3,7 @@
 // so a failed write never leaves a damaged file behind. A symbolic link is written through:
 // the temporary file lies beside the link's target and replaces it, and the link stays. Only
 // a regular file is ever replaced: a folder, pipe or device, named or linked, fails the write.
+// The new file keeps the permission bits of the one it replaces.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,8 @@ bool writeFileBytes(int fd, const uint8_t* data, size_t size);
 bool finishFileWrite(int fd, const char* tempPath, const char* target);
 void abandonFileWrite(int fd, const char* tempPath);
 // True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
-// digits at the end. One found later is what a write cut short left behind.
+// digits at the end, NAME the target's name (cut where the whole would be too long). One
+// found later is what a write cut short left behind.
 bool isTemporaryFileName(const char* name);
 // How many whole-file writes were started since the program began; a shell whose files live
 // in a store it must flush (the browser's) watches it.
@@ -63,6 +65,18 @@ struct CountedFile {
 // `capacity` records. False when the file cannot be read or ends before the last record
 // wanted, so a damaged file never replaces a list.
 bool readCountedFile(const char* path, int32_t capacity, size_t recordSize, CountedFile& file);
+
+// The records of a list file from index `first` on: those a list bounded to `first` records
+// leaves out, kept so that a rewrite of the list writes them back. Only whole records the
+// count covers are taken; a missing file, or one whose count stops before `first`, has none.
+struct ListTail {
+    std::vector<uint8_t> records;
+    int32_t declared = 0;  // the count as the file states it
+    int32_t count = 0;     // records in `records`
+};
+// False only when the file is too large to be read whole, so that the caller refuses the
+// rewrite rather than lose the records it could not read.
+bool readListTail(const char* path, int32_t first, size_t recordSize, ListTail& tail);
 
 // Little-endian writer appending to a byte vector.
 struct ByteWriter {

@@ -1,35 +1,50 @@
-// A write killed part-way (power lost, a file-size limit) leaves its temporary file beside
-// the file it was to replace. Power-on removes those, and only those: a file counts only
-// when it is a regular file with exactly the writer's naming, in a folder the instrument
-// writes to, so nothing a user put in the store is touched.
+// A write killed part-way (power lost, a file-size limit, a program ended in the middle of a
+// PC's transfer) leaves its temporary file beside the file it was to replace. Power-on removes
+// those, and only those, in every folder of the store: a file counts only when it is a regular
+// file with exactly the writer's naming, so nothing a user put in the store is touched. The
+// walk stays inside the store: symbolic links are never followed, folders nest at most
+// kMaxDepth deep, and a working directory far larger than a store (a home folder) costs the
+// power-on at most kMaxEntries names.
 #include "storage/leftover_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
+#include <cstring>
 
 #include "storage/file_io.h"
 
 namespace {
 
-// The folders the instrument writes its files to.
-constexpr const char* kWrittenFolders[] = {
-    "serv/",
-    "trace/Leakage detector/",
-    "trace/Spectrum scanner/",
-    "trace/Work orders/",
-};
+constexpr int kMaxDepth = 16;
+constexpr long kMaxEntries = 100000;
 
-void removeLeftoversIn(const char* folder) {
-    DIR* dir = opendir(folder);
-    if (!dir) return;
-    while (const dirent* entry = readdir(dir)) {
-        if (!isTemporaryFileName(entry->d_name)) continue;
-        const std::string path = std::string(folder) + entry->d_name;
+void removeLeftoversIn(int folder, int depth, long& budget) {
+    // fdopendir takes the descriptor over; closedir closes it.
+    DIR* dir = fdopendir(folder);
+    if (!dir) {
+        close(folder);
+        return;
+    }
+    while (budget > 0) {
+        const dirent* entry = readdir(dir);
+        if (!entry) break;
+        --budget;
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+        if (!maybeFolder && !isTemporaryFileName(name)) continue;  // most names: no look
         struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && isTemporaryFileName(name)) {
+            unlinkat(folder, name, 0);
+        } else if (S_ISDIR(info.st_mode) && depth < kMaxDepth) {
+            // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
+            const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) removeLeftoversIn(inner, depth + 1, budget);
+        }
     }
     closedir(dir);
 }
@@ -37,5 +52,7 @@ void removeLeftoversIn(const char* folder) {
 }  // namespace
 
 void removeLeftoverTemporaryFiles() {
-    for (const char* folder : kWrittenFolders) removeLeftoversIn(folder);
+    const int store = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    long budget = kMaxEntries;
+    if (store >= 0) removeLeftoversIn(store, 0, budget);
 }

@@ -27,19 +27,26 @@ void terminateTexts(ProfileRecord& p) {
     p.password[sizeof p.password - 1] = 0;
 }
 
+// Writes the records that `keep` accepts, then those a full list leaves out (records 255
+// and beyond of the file), kept as they are.
 template <typename Keep>
 int32_t writeProfiles(int32_t count, Keep keep) {
     const FileState& f = device.files;
     int32_t have = bounded(f.profileCount, kMaxProfiles + 1);
+    ListTail tail;
+    if (have >= kMaxProfiles &&
+        !readListTail(profilePath(), kMaxProfiles, kProfileRecordSize, tail))
+        return -1;
     std::vector<uint8_t> bytes;
     ByteWriter out{bytes};
-    out.i32(count);
+    out.i32(count + tail.count);
     uint8_t record[kProfileRecordSize];
     for (int32_t i = 0; i < have; ++i) {
         if (!keep(i)) continue;
         encodeProfile(f.profileList[i], record);
         out.bytes(record, sizeof record);
     }
+    out.bytes(tail.records.data(), tail.records.size());
     return writeFileWhole(profilePath(), bytes.data(), bytes.size()) ? 1 : -1;
 }
 

@@ -68,18 +68,37 @@ void putText(ByteWriter& out, const char* text, size_t size) {
     out.bytes(field, size);
 }
 
-// Writes both files for the servers that `keep` accepts, plus an optional new one.
+// The servers a full list leaves out: records 255 and beyond of both files, kept as they
+// are. A host-name file that does not belong to the server file gives them no host names.
+bool readServerTail(ListTail& servers, std::vector<uint8_t>& hosts) {
+    if (bounded(device.files.serverCount, kMaxServers) < kMaxServers) return true;
+    ListTail hostTail;
+    if (!readListTail(kServersPath, kMaxServers, kServerRecordSize, servers) ||
+        !readListTail(kHostNamesPath, kMaxServers, kHostNameSize, hostTail)) {
+        return false;
+    }
+    if (hostTail.declared != servers.declared) hostTail.records.clear();
+    hosts = hostTail.records;
+    hosts.resize(static_cast<size_t>(servers.count) * kHostNameSize, 0);
+    return true;
+}
+
+// Writes both files for the servers that `keep` accepts, plus an optional new one, then the
+// servers beyond the list.
 template <typename Keep>
 int32_t writeServers(int32_t count, Keep keep, const char* addName, const uint8_t* addAddress,
                      const char* addHostName) {
     const FileState& f = device.files;
     int32_t have = bounded(f.serverCount, kMaxServers);
+    ListTail tail;
+    std::vector<uint8_t> tailHosts;
+    if (!readServerTail(tail, tailHosts)) return -1;
     std::vector<uint8_t> servers;
     std::vector<uint8_t> hosts;
     ByteWriter s{servers};
     ByteWriter h{hosts};
-    s.i32(count);
-    h.i32(count);
+    s.i32(count + tail.count);
+    h.i32(count + tail.count);
     for (int32_t i = 0; i < have; ++i) {
         if (!keep(i)) continue;
         s.bytes(f.serverName[i], kNameSize);
@@ -92,6 +111,8 @@ int32_t writeServers(int32_t count, Keep keep, const char* addName, const uint8_
         s.bytes(addAddress ? addAddress : kNoAddress, kAddressSize);
         putText(h, addHostName, kHostNameSize);
     }
+    s.bytes(tail.records.data(), tail.records.size());
+    h.bytes(tailHosts.data(), tailHosts.size());
     if (!writeFileWhole(kServersPath, servers.data(), servers.size())) return -1;
     if (!writeFileWhole(kHostNamesPath, hosts.data(), hosts.size())) return -1;
     return 1;

@@ -76,5 +76,12 @@ struct SettingsBlock {
     uint8_t softwareVersion[3];
 };
 
+// The scanner's reference level is an index 0..3 ("-10 dBmV" .. "+20 dBmV"); one taken in
+// from outside above that is held at the highest.
+inline constexpr uint8_t kHighestRefLevel = 3;
+inline uint8_t heldRefLevel(uint8_t index) {
+    return index > kHighestRefLevel ? kHighestRefLevel : index;
+}
+
 void encodeSettings(const SettingsBlock& settings, uint8_t (&bytes)[kSettingsSize]);
 void decodeSettings(const uint8_t (&bytes)[kSettingsSize], SettingsBlock& settings);

@@ -16,6 +16,9 @@ int32_t readSettings() {
     encodeSettings(device.settings, image);
     if (!bytes.empty()) std::memcpy(image, bytes.data(), bytes.size());
     decodeSettings(image, device.settings);
+    // The scanner has four reference levels; a higher index would give a scale, a label and
+    // levels that disagree, also after a reload that checks nothing else.
+    device.settings.scanRefLevel = heldRefLevel(device.settings.scanRefLevel);
     return 1;
 }
 

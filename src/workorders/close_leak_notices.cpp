@@ -6,6 +6,7 @@
 #include "runtime/device_state.h"
 #include "workorders/leak_map_display.h"
 #include "workorders/leak_texts.h"
+#include "workorders/work_order_list.h"
 
 namespace {
 
@@ -18,10 +19,9 @@ constexpr int kCodeLineLength = 27;
 }  // namespace
 
 void drawCloseLeakQuestion() {
-    const FileState& f = device.files;
-    const int32_t w = device.world.currentWorkOrder;
-    const bool valid = w >= 0 && w < f.workOrderCount && w < kMaxWorkOrders;
-    const LeakRecord* order = valid ? &f.workOrderList[w] : nullptr;
+    // The question is about the work order being closed, whatever the drive's current one
+    // has become since.
+    const LeakRecord* order = closingWorkOrderRecord();
 
     char number[32];
     std::snprintf(number, sizeof number, "close leak # %d",

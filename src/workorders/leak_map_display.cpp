@@ -18,8 +18,8 @@
 
 namespace {
 
-// The work order being closed, when currentWorkOrder points into the list.
-const LeakRecord* closingOrder() {
+// The drive's current work order, when currentWorkOrder points into the list.
+const LeakRecord* currentOrder() {
     const int32_t w = device.world.currentWorkOrder;
     return w >= 0 && w < workOrdersHeld() ? &device.files.workOrderList[w] : nullptr;
 }
@@ -81,9 +81,10 @@ void drawLeakMapDisplay() {
     drawTimeBox(0, 19, d.displayClock);
     drawDateBox(155, 19, d.fix.clock);
 
-    const LeakRecord* order = closingOrder();
-    if (device.dropDownOpen == 1 && order != nullptr) {
-        drawClosingDropDown(*order);
+    const LeakRecord* order = currentOrder();
+    const LeakRecord* closing = closingWorkOrderRecord();
+    if (device.dropDownOpen == 1 && closing != nullptr) {
+        drawClosingDropDown(*closing);
     } else {
         drawMapKeys(order);
     }

@@ -49,6 +49,19 @@ LeakRecord* selectedWorkOrderRecord() {
     return i < workOrdersHeld() ? &device.files.workOrderList[i] : nullptr;
 }
 
+LeakRecord* closingWorkOrderRecord() {
+    const WorkOrderState& w = device.workOrders;
+    const int32_t i = w.closingWorkOrder;
+    if (i < 0 || i >= workOrdersHeld()) return nullptr;
+    LeakRecord& r = device.files.workOrderList[i];
+    return r.leakId == w.closingLeakId ? &r : nullptr;
+}
+
+void endClosingWorkOrder() {
+    device.workOrders.closingWorkOrder = -1;
+    device.workOrders.closingLeakId = 0;
+}
+
 void takeDownload() {
     FileState& f = device.files;
     WorldState& world = device.world;

@@ -10,6 +10,12 @@ int32_t workOrdersHeld();
 // The selected work order, or nullptr when the selection lies outside the list.
 LeakRecord* selectedWorkOrderRecord();
 
+// The work order the detector's map display is closing, or nullptr when none is being
+// closed or its record has left the list.
+LeakRecord* closingWorkOrderRecord();
+// Ends the closing of a work order: nothing is being closed any more.
+void endClosingWorkOrder();
+
 // Turns the download buffer into the work-order list: every record matched to its band
 // channels, "Open" (or "Closed no leak" where the server marks status 4), no comment.
 void takeDownload();

@@ -9,6 +9,7 @@ void resetWorkOrdersForModeEntry() {
     w.commentMode = 0;
     w.reportQuestionOpen = 0;
     w.closeRefusalOpen = 0;
+    w.closingWorkOrder = -1;
     // A details box left open when the mode was left would come back over the next entry's
     // screen.
     w.infoBoxOpen = 0;

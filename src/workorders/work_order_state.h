@@ -35,6 +35,11 @@ struct WorkOrderState {
     // Close-leak notices of the detector's map display.
     uint8_t reportQuestionOpen;
     uint8_t closeRefusalOpen;
+    // The work order the map display is closing, kept from "1.Close leak" to the report: the
+    // drive's current work order changes under the drop-downs and the question as the route
+    // starts over. The leak number tells whether the record at the index is still that one.
+    int32_t closingWorkOrder;  // index into workOrderList, -1 when none
+    int32_t closingLeakId;
     // Set while the detector reports an isolator in walk mode; nothing in this system
     // connects one.
     uint8_t isolatorConnected;

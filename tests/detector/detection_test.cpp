@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "detector/band_frequencies.h"
+#include "detector/band_setup.h"
+#include "detector/calibration.h"
 #include "detector_screen_fixture.h"
 #include "device_fixture.h"
 #include "runtime/device_state.h"
@@ -224,6 +229,78 @@ TEST_F(DetectionTest, OfdmPeakPairsDecideByNoiseAndSpacing) {
     }
 }
 
+// Guards out-of-range conversions: a settings file that the PC link's reload took in unchecked
+// can make a calibration far beyond any level, or no number at all.
+TEST_F(DetectionTest, LevelsStayInTheirTypeAndANonNumberIsTheFloor) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double calibration;
+        int16_t qamLevel;  // of a trace peaking at 2^28 (84.3 dB) with a zero tail
+        uint8_t qamState;
+        int16_t ofdmLevel;  // of a detected pair of power 10^6 (60 dB)
+    };
+    const Case cases[] = {
+        {1.0e6, 32767, 2, 32767}, {-1.0e6, -90, 1, -32768}, {std::nan(""), -90, 1, -90},
+        {-inf, -90, 1, -90},      {inf, -90, 1, -90},       {32700.0, 32767, 2, 32760},
+    };
+    const std::vector<int32_t> t = cleanTrace();
+    const int32_t power[2] = {1000000, 800000};
+    const int32_t noise[2] = {1000, 1000};
+    const int32_t position[2] = {2097, 2055};
+    for (const Case& c : cases) {
+        device.detector.qamCalibration[0] = c.calibration;
+        measureQamBand(0, t.data());
+        EXPECT_EQ(det().qamResult.levelDb[0], c.qamLevel) << c.calibration;
+        EXPECT_EQ(det().qamResult.bandState[0], c.qamState) << c.calibration;
+        EXPECT_TRUE(std::isfinite(det().detectionThreshold[0])) << c.calibration;
+        EXPECT_GE(det().detectionThreshold[0], -80.0) << c.calibration;
+
+        device.detector.ofdmCalibration[1] = c.calibration;
+        measureOfdmBand(1, power, noise, position);
+        EXPECT_EQ(det().ofdmResult.bandState[1], 2) << c.calibration;
+        EXPECT_EQ(det().ofdmResult.levelDb[1], c.ofdmLevel) << c.calibration;
+    }
+}
+
+TEST_F(DetectionTest, UncheckedCalibrationSettingsGiveLevelsInRange) {
+    // As a reload leaves them: a pilot level of -32768 adds 32748 dB, coefficients of 0, NaN
+    // and +-3e38 give -inf, NaN, NaN and +769 dB.
+    device.files.channelCount = 60;
+    for (int i = 0; i < 60; ++i) device.files.channelFreq[i] = 100000 + 10000 * i;
+    SettingsBlock& s = device.settings;
+    s.bandMode[0] = 1;
+    s.bandMode[1] = 3;
+    s.bandMode[2] = 2;
+    s.qamChannel[0] = 2;
+    s.pilotChannel[1] = 40;
+    s.ofdmChannel[2] = 50;
+    s.ofdmHarmonic1Hz[2] = 597555555;
+    s.pilotLevelDb[1] = -32768;
+    const float coefficients[] = {0.0f, std::nanf(""), 3e38f, -3e38f};
+    for (float n : coefficients) {
+        for (float& c : s.calibrationN) c = n;
+        setUpBands();
+        computeBandFrequencies();
+        computeCalibration();
+        const std::vector<int32_t> t = cleanTrace();
+        measureQamBand(0, t.data());
+        const int32_t power[2] = {INT32_MAX, INT32_MAX};
+        const int32_t noise[2] = {1, 1};
+        const int32_t position[2] = {2097, 2055};
+        for (int b = 1; b < 3; ++b) measureOfdmBand(b, power, noise, position);
+        const int16_t levels[3] = {det().qamResult.levelDb[0], det().ofdmResult.levelDb[1],
+                                   det().ofdmResult.levelDb[2]};
+        if (n > 1.0f) {
+            // +769 dB on top of the pilot's 32748 dB stops at the top of the 16 bits.
+            EXPECT_GT(levels[0], 700);
+            EXPECT_EQ(levels[1], INT16_MAX);
+            EXPECT_GT(levels[2], 700);
+        } else {
+            for (int b = 0; b < 3; ++b) EXPECT_EQ(levels[b], -90) << n << " band " << b;
+        }
+    }
+}
+
 TEST_F(DetectionTest, OfdmStepMeasuresTheOfferedBandsAndFillsTheHistoryWithAFix) {
     DetectorState& d = device.detector;
     setBands(3, 2, 2);
@@ -239,6 +316,7 @@ TEST_F(DetectionTest, OfdmStepMeasuresTheOfferedBandsAndFillsTheHistoryWithAFix)
     for (int b = 0; b < 3; ++b) EXPECT_EQ(d.ofdmResult.bandState[b], 2) << b;
     EXPECT_EQ(d.ofdmHistory[599][0], -40);
     EXPECT_EQ(d.ofdmHistoryPos, 0);
+    EXPECT_EQ(d.ofdmHistoryWrapped, 1);
 
     setBands(2, 3, 3);  // OFDM on AERO and Pilot on LTE are not offered: not measured
     d.ofdmResult = clearedDetectorResult();

@@ -146,6 +146,27 @@ TEST_F(DetectorKeysTest, ExitQuestionOverTheSaveQuestionLeavesItPending) {
     EXPECT_EQ(traces, 1);
 }
 
+// Guards a save question left pending but no longer shown: the screen stopped, "Graph" did
+// nothing and "Level" wrote a trace the user never saw a question for.
+TEST_F(DetectorKeysTest, NoToTheExitQuestionShowsThePendingSaveQuestionAgain) {
+    for (int32_t screen : {1, 2}) {
+        device.displayType = screen;
+        drawDetectorScreen();
+        measurementKeys(KeyF4);  // "Save"
+        ASSERT_EQ(device.display.indexPlaneFrozen, 1);
+        const std::vector<uint32_t> asked = frame();
+        measurementKeys(KeyExit);
+        EXPECT_NE(frame(), asked);
+        measurementKeys(KeyF4);  // "No" to the exit question
+        EXPECT_EQ(device.detector.exitQuestionOpen, 0);
+        EXPECT_EQ(device.display.indexPlaneFrozen, 1);
+        EXPECT_EQ(frame(), asked) << screen;  // the save question over the screen, as before
+        measurementKeys(KeyF4);               // "No" to the save question
+        EXPECT_EQ(device.display.indexPlaneFrozen, 0);
+        EXPECT_EQ(device.displayType, screen);
+    }
+}
+
 TEST_F(DetectorKeysTest, LeavingUnderAPendingSaveQuestionDropsIt) {
     device.displayType = 2;
     measurementKeys(KeyF4);

@@ -168,6 +168,34 @@ TEST_F(DetectorScreenTest, GraphTakesOfdmLevelsFromTheirHistory) {
               regionOf([] { drawText(2, 40, 7, "MID ~~band:~~~OFDM  ch.C12"); }, 2, 40, 239, 51));
 }
 
+// Guards a flat line at 0 dBmV/m drawn from entries never written, before the first second.
+TEST_F(DetectorScreenTest, GraphDrawsNothingOfEntriesNotYetWritten) {
+    DetectorState& d = device.detector;
+    setBands(1, 2, 2);
+    for (auto& entry : d.ofdmHistory) entry[1] = entry[2] = 0;  // never written: all 0
+    d.ofdmHistoryPos = 0;
+    d.ofdmHistoryWrapped = 0;
+    device.map.trackPos = 0;
+    device.map.trackWrapped = 0;
+    drawLevelHistory();
+    // Nothing of a band colour inside the frame, nor on its top line where 0 dB lies.
+    for (uint8_t c : {uint8_t{4}, uint8_t{7}, uint8_t{5}}) {
+        EXPECT_EQ(countIn(27, 101, 225, 280, c), 0) << int(c);
+    }
+    // The OFDM history wraps on its own: a wrapped track log does not make its unwritten
+    // tail levels, and its own wrap brings its whole past back.
+    device.map.trackWrapped = 1;
+    d.ofdmHistoryPos = 3;
+    for (int i = 0; i < 3; ++i) d.ofdmHistory[i][1] = -10;
+    drawLevelHistory();
+    EXPECT_EQ(indexAt(220, 250), 7);  // entries 2 to 0: two segments, x 226 down to 218
+    EXPECT_EQ(countIn(27, 101, 216, 280, 7), 0);
+    for (int i = 550; i < 600; ++i) d.ofdmHistory[i][1] = -10;
+    d.ofdmHistoryWrapped = 1;
+    drawLevelHistory();
+    EXPECT_EQ(indexAt(27, 250), 7);
+}
+
 TEST_F(DetectorScreenTest, ExitQuestionWarnsOfTheBufferOnceTheLevelScreenWasDrawn) {
     drawLevelHistory();
     device.detector.bufferPercent = 0;

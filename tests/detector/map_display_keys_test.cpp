@@ -6,6 +6,7 @@
 
 #include "detector/detector_keys.h"
 #include "detector_screen_fixture.h"
+#include "workorders/leak_map_display.h"
 
 namespace {
 
@@ -65,6 +66,94 @@ TEST_F(MapDisplayKeysTest, ClosingAWorkOrderGoesThroughStatusCommentAndReport) {
     EXPECT_EQ(device.world.sentCount, 1);
     EXPECT_EQ(device.world.sentLeakList[0].leakId, 103);
     EXPECT_EQ(device.files.workOrderCount, 4);
+}
+
+// Guards a confirmed report dropped while the screen said "Uploading report": the route
+// starting over sets the current work order to -1 under the drop-down and the question.
+TEST_F(MapDisplayKeysTest, TheReportGoesOutForTheWorkOrderTheQuestionWasAskedAbout) {
+    device.world.currentWorkOrder = 2;
+    measurementKeys(Key1);
+    device.world.currentWorkOrder = -1;  // the route starts over under the drop-down
+    measurementKeys(KeyDown);
+    EXPECT_EQ(order(2).status, 1);
+    EXPECT_GT(countIn(0, 33, 126, 129, 8), 0);  // the status list is still shown
+    measurementKeys(KeyOk);
+    measurementKeys(KeyOk);
+    ASSERT_EQ(device.workOrders.reportQuestionOpen, 1);
+    device.world.currentWorkOrder = 0;  // and a round later it is another one
+    EXPECT_EQ(measurementKeys(KeyF1), 22);
+    EXPECT_EQ(device.workOrders.reportCount, 1);
+    EXPECT_EQ(device.workOrders.report[0].leakId, 103);
+    EXPECT_EQ(device.world.sentCount, 1);
+    EXPECT_EQ(device.world.sentLeakList[0].leakId, 103);
+    EXPECT_EQ(device.files.workOrderCount, 4);
+    EXPECT_EQ(order(0).leakId, 101);
+    EXPECT_EQ(order(2).leakId, 104);
+}
+
+TEST_F(MapDisplayKeysTest, AReportWhoseWorkOrderLeftTheListClaimsNoUpload) {
+    device.world.currentWorkOrder = 4;
+    measurementKeys(Key1);
+    measurementKeys(KeyDown);
+    measurementKeys(KeyOk);
+    measurementKeys(KeyOk);
+    ASSERT_EQ(device.workOrders.reportQuestionOpen, 1);
+    device.files.workOrderCount = 4;  // the record is gone
+    EXPECT_EQ(measurementKeys(KeyF1), 0);
+    EXPECT_EQ(device.workOrders.reportQuestionOpen, 0);
+    EXPECT_EQ(device.workOrders.reportCount, 0);
+    EXPECT_EQ(device.world.sentCount, 0);
+    // The map display, not "Uploading report".
+    EXPECT_EQ(region(0, 0, 239, 319), regionOf(drawLeakMapDisplay, 0, 0, 239, 319));
+
+    // The same for a drop-down whose record changed under it.
+    device.world.currentWorkOrder = 1;
+    measurementKeys(Key1);
+    device.files.workOrderList[1].leakId = 999;
+    measurementKeys(KeyDown);
+    EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(order(1).status, 0);
+}
+
+// Guards keys taken by a close-leak question hidden under the exit question: "Yes" sent the
+// report and "No" closed the hidden question, leaving the exit question open unseen.
+TEST_F(MapDisplayKeysTest, TheExitQuestionTakesTheKeysOverTheCloseLeakNotices) {
+    device.world.currentWorkOrder = 2;
+    measurementKeys(Key1);
+    measurementKeys(KeyDown);
+    measurementKeys(KeyOk);
+    measurementKeys(KeyOk);
+    ASSERT_EQ(device.workOrders.reportQuestionOpen, 1);
+    const std::vector<uint8_t> asked = indices();
+    measurementKeys(KeyExit);
+    ASSERT_EQ(device.detector.exitQuestionOpen, 1);
+    EXPECT_EQ(measurementKeys(KeyOk), 0);  // only the exit question's answers count
+    EXPECT_EQ(device.world.sentCount, 0);
+    EXPECT_EQ(measurementKeys(KeyF4), 0);  // "No": the close-leak question is shown again
+    EXPECT_EQ(device.detector.exitQuestionOpen, 0);
+    EXPECT_EQ(device.workOrders.reportQuestionOpen, 1);
+    EXPECT_EQ(indices(), asked);
+    EXPECT_EQ(measurementKeys(KeyF1), 22);  // and it is answered as shown
+    EXPECT_EQ(device.world.sentCount, 1);
+
+    // The refusal comes back the same way.
+    device.world.currentWorkOrder = -1;
+    device.world.currentLeak.leakId = 0;
+    drawLeakMapDisplay();
+    measurementKeys(Key1);
+    ASSERT_EQ(device.workOrders.closeRefusalOpen, 1);
+    const std::vector<uint8_t> refused = indices();
+    measurementKeys(KeyExit);
+    measurementKeys(KeyF4);
+    EXPECT_EQ(device.workOrders.closeRefusalOpen, 1);
+    EXPECT_EQ(indices(), refused);
+
+    // "Yes" leaves the mode, and the question it made moot is closed.
+    measurementKeys(KeyExit);
+    EXPECT_EQ(measurementKeys(KeyF1), 4);
+    EXPECT_EQ(device.OperationMode, 0);
+    EXPECT_EQ(device.workOrders.closeRefusalOpen, 0);
+    EXPECT_EQ(device.world.sentCount, 1);
 }
 
 TEST_F(MapDisplayKeysTest, OpenStatusOrNoCommentsCloseTheDropDownAtOnce) {

@@ -126,4 +126,49 @@ TEST_F(DetectorSessionTest, FiveSecondsLaterTheDriveShowsTheLeakOnEveryScreen) {
     EXPECT_FALSE(headless.timers().running(2));
 }
 
+// Guards a confirmed report dropped while the screen said "Uploading report": the route
+// started over between the question and its answer.
+TEST_F(DetectorSessionTest, AReportConfirmedAfterTheRouteStartsOverIsSent) {
+    enterDetector();
+    headless.wait(5000);
+    headless.pressKey(KeyF3);  // Map display
+    headless.wait(26500);
+    ASSERT_GE(device.world.currentWorkOrder, 0);
+    const int32_t asked = device.files.workOrderList[device.world.currentWorkOrder].leakId;
+    for (KeyCode k : {Key1, KeyDown, KeyOk, KeyOk}) headless.pressKey(k);
+    ASSERT_EQ(device.workOrders.reportQuestionOpen, 1);
+    headless.wait(5000);
+    ASSERT_EQ(device.world.currentWorkOrder, -1);  // the route has started over
+    headless.pressKey(KeyF1);                      // "Send report"
+    EXPECT_EQ(device.workOrders.reportCount, 1);
+    EXPECT_EQ(device.workOrders.report[0].leakId, asked);
+    EXPECT_EQ(device.world.sentCount, 1);
+    EXPECT_EQ(device.world.sentLeakList[0].leakId, asked);
+    EXPECT_EQ(device.files.workOrderCount, 4);
+    headless.wait(10000);  // the next round brings the next work order, not the sent one
+    ASSERT_GE(device.world.currentWorkOrder, 0);
+    EXPECT_NE(device.files.workOrderList[device.world.currentWorkOrder].leakId, asked);
+}
+
+// Guards a flat line at 0 dBmV/m on the Graph screen opened before the first measured
+// second, drawn from OFDM history entries never written.
+TEST_F(DetectorSessionTest, GraphOpenedBeforeTheFirstSecondDrawsNoUnmeasuredLevel) {
+    headless.pressKey(KeyPower);
+    headless.wait(1500);
+    SettingsBlock& s = device.settings;
+    s.bandMode[0] = 1;
+    s.bandMode[1] = 2;
+    s.bandMode[2] = 2;
+    headless.pressKey(KeyOk);
+    headless.pressKey(KeyF1);
+    headless.wait(4200);
+    ASSERT_EQ(device.ModeScreen, 3);
+    headless.pressKey(KeyF4);  // Graph
+    ASSERT_EQ(device.displayType, 2);
+    // 0 dBmV/m lies on the frame's top line: it stays black, without MID's or LTE's colour.
+    EXPECT_EQ(countIn(27, 280, 225, 280, 7), 0);
+    EXPECT_EQ(countIn(27, 280, 225, 280, 5), 0);
+    EXPECT_EQ(countIn(27, 280, 225, 280, 0), 199);
+}
+
 }  // namespace

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "free_port.h"
+#include "link_probe.h"
 
 extern char** environ;
 
@@ -168,9 +174,42 @@ TEST_F(HeadlessCliTest, ScriptsRunInOrderAndQuotedPathsMayHoldBlanks) {
     EXPECT_TRUE(fs::exists(dir / "second.png"));
 }
 
-TEST_F(HeadlessCliTest, HelpPrintsUsageAndSucceeds) {
-    const Outcome r = run({"--help"});
+TEST_F(HeadlessCliTest, AByteOrderMarkAtTheStartOfAScriptFileIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::ofstream(dir / "bom.txt", std::ios::binary) << bom << "shot first.ppm\nshot second.ppm\n";
+    Outcome r = run({"--script", "bom.txt"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "first.ppm"));
+    std::ofstream(dir / "bom.txt", std::ios::binary) << bom;  // nothing else: nothing to run
+    EXPECT_EQ(run({"--script", "bom.txt"}).status, 0);
+    // Anywhere else it is no blank.
+    std::ofstream(dir / "bom.txt", std::ios::binary) << "shot a.ppm\n" << bom << "shot b.ppm\n";
+    r = run({"--script", "bom.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.rfind("bom.txt:2: unknown command", 0), 0u) << r.errors;
+    EXPECT_FALSE(fs::exists(dir / "b.ppm"));
+}
+
+TEST_F(HeadlessCliTest, HelpListsEveryOptionWithWhatItDoes) {
+    const fs::path out = dir / "help.txt";
+    const Outcome r = run({"--help"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
+    const std::string help = readText(out);
+    EXPECT_EQ(help.rfind("usage: lumetra-headless ", 0), 0u) << help;
+    // Each option on a line of its own, with its help beside or under it.
+    for (const char* option : {"  --dir DIR  ", "  --clock YYYY-MM-DDTHH:MM:SSZ\n", "  -e SCRIPT  ",
+                               "  --script FILE  ", "  --link-address IPV4  ",
+                               "  --link-port PORT  ", "  -h, --help  "}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
+    }
+    for (const char* what : {"the working directory", "the UTC time the instrument's clock starts",
+                             "run the script SCRIPT", "run the script file FILE",
+                             "default 127.0.0.1", "serve MS"}) {
+        EXPECT_NE(help.find(what), std::string::npos) << what;
+    }
+    EXPECT_EQ(run({"-h"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"}).status, 0);
+    EXPECT_EQ(readText(out), help);
 }
 
 // A faulty line: exit 2 with its number; the lines before it ran, none after it.
@@ -335,7 +374,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadOption{
             "UnknownOption", {"--frobnicate"}, "lumetra-headless: unknown option '--frobnicate'"},
-        BadOption{"StrayArgument", {"shot"}, "lumetra-headless: unknown option 'shot'"},
+        BadOption{"StrayArgument", {"shot"}, "lumetra-headless: unexpected argument 'shot'"},
+        BadOption{"ValueOfASwitch", {"--help=yes"}, "lumetra-headless: option '--help' takes no value"},
+        BadOption{"BadLinkAddress",
+                  {"--link-address", "localhost"},
+                  "lumetra-headless: bad --link-address 'localhost'"},
         BadOption{"MissingValue", {"--dir"}, "lumetra-headless: option '--dir' needs a value"},
         BadOption{"BadClock",
                   {"--clock", "2026-02-30T00:00:00Z"},
@@ -353,6 +396,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ScriptIsAFolder", {"--script", "."}, "lumetra-headless: cannot read script '.': "}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A fault is one line: what is wrong and where the help is.
+TEST_F(HeadlessCliTest, AFaultIsOneLine) {
+    const Outcome r = run({"--frobnicate", "-e", "shot after.ppm"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors,
+              "lumetra-headless: unknown option '--frobnicate' (see lumetra-headless --help)\n");
+}
+
 TEST_F(HeadlessCliTest, NoScriptIsAnOptionFault) {
     const Outcome r = run({"--dir", "."});
     EXPECT_EQ(r.status, 2);
@@ -360,6 +411,59 @@ TEST_F(HeadlessCliTest, NoScriptIsAnOptionFault) {
 }
 
 // These need the firmware's power-on path.
+
+// The link has no password: by default it listens on 127.0.0.1 only, so another loopback
+// address, which a listener on every address would take, is refused. --link-address 0.0.0.0
+// listens on every address and says so in one line.
+TEST_F(HeadlessCliTest, LinkListensOnTheLoopbackUnlessToldOtherwise) {
+    struct Case {
+        std::vector<std::string> options;
+        bool everyAddress;
+    };
+    const Case cases[] = {{{}, false}, {{"--link-address", "0.0.0.0"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.everyAddress ? "--link-address 0.0.0.0" : "no --link-address");
+        std::vector<std::string> args = {LUMETRA_HEADLESS_PATH, "--link-port", "0"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-e", "key KeyPower; serve 60000"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const fs::path errors = dir / "listen-errors.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        uint16_t port = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (port == 0 && std::chrono::steady_clock::now() < end) {
+            port = listeningPort(pid);
+            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(port, 0) << readText(errors);
+        if (port != 0) {
+            EXPECT_TRUE(linkAnswers("127.0.0.1", port));
+            if (c.everyAddress) {
+                EXPECT_TRUE(linkAnswers("127.0.0.2", port));
+            } else {
+                EXPECT_TRUE(connectionRefused("127.0.0.2", port));
+            }
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_EQ(readText(errors),
+                  c.everyAddress
+                      ? "lumetra-headless: the PC link listens on every address, a free port: "
+                        "other computers that reach it can read, write and delete the "
+                        "instrument's files, with no password\n"
+                      : "");
+    }
+}
 
 TEST_F(HeadlessCliTest, PowerKeyLightsTheScreen) {
     const Outcome r =

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -31,8 +32,9 @@
 #include <vector>
 
 #include "free_port.h"
+#include "link_probe.h"
 #include "picture_files.h"
-#include "x_pixels.h"
+#include "x_display.h"
 
 extern char** environ;
 
@@ -125,20 +127,33 @@ int pictureDifferences(const Image& shot, const Image& picture, int left, int to
     return differences;
 }
 
+// The About box the window showed: SDL's X11 message box, which needs the X server's core
+// fonts (Debian's xfonts-base), or the window's own, drawn over the face.
+enum class AboutBox { System, Own };
+
+const char* describe(AboutBox box) {
+    return box == AboutBox::System
+               ? "SDL's X11 message box (this X server has the core fonts it needs)"
+               : "the window's own, over the face (SDL has no message box here)";
+}
+
 class Process {
 public:
-    // Starts `argv` (looked up on PATH) with `display` as its X display, standard output and
-    // error into the given files.
+    // Starts `argv` (looked up on PATH) with `display` as its X display and `settings` added
+    // to the environment ("NAME=value"), standard output and error into the given files.
     bool start(const std::vector<std::string>& argv, const std::string& display,
-               const fs::path& output, const fs::path& errors) {
+               const fs::path& output, const fs::path& errors,
+               const std::vector<std::string>& settings = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) {
+            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+                entry.rfind("LUMETRA_ABOUT_BOX=", 0) != 0) {
                 env.push_back(entry);
             }
         }
         env.push_back("DISPLAY=" + display);
+        env.insert(env.end(), settings.begin(), settings.end());
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -291,13 +306,15 @@ protected:
         return frames;
     }
 
-    // Starts lumetra in `store` and waits until its window is shown with the face painted.
-    bool startWindow(Process& lumetra, const fs::path& store) {
+    // Starts lumetra in `store`, its PC link on a free port of the loopback address it takes
+    // by default, and waits until its window is shown with the face painted.
+    bool startWindow(Process& lumetra, const fs::path& store,
+                     const std::vector<std::string>& settings = {}) {
         startedAt = monotonicMs();
-        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-address",
-                            "127.0.0.1", "--link-port", "0", "--link-log",
-                            (dir / "link.log").string(), "--timing"},
-                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt")) {
+        if (!lumetra.start({LUMETRA_WINDOW_PATH, "--dir", store.string(), "--link-port", "0",
+                            "--link-log", (dir / "link.log").string(), "--timing"},
+                           display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt",
+                           settings)) {
             return false;
         }
         const Clock::time_point end = Clock::now() + kReact;
@@ -311,9 +328,52 @@ protected:
         return true;
     }
 
+    unsigned long windowId() const { return std::strtoul(window.c_str(), nullptr, 10); }
+
     // The window as it stands: read from the X server in milliseconds, so a screen that
     // stands for a second is never missed.
-    std::optional<Image> shot() { return x11.window(std::strtoul(window.c_str(), nullptr, 10)); }
+    std::optional<Image> shot() { return x11.window(windowId()); }
+
+    // The window's own About box drawn over the face, centred.
+    bool showsOwnAboutBox(const Image& s) {
+        if (!aboutPicture) {
+            aboutPicture = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/about_box.bmp");
+            if (!aboutPicture) return false;
+        }
+        return pictureDifferences(s, *aboutPicture, kAboutX, kAboutY) == 0;
+    }
+
+    // Opens About Lumetra from the face's right-click menu and waits for a box: SDL's message
+    // box, a dialog whose WM_TRANSIENT_FOR names the window (its title is set only as UTF-8,
+    // which `xdotool search --name` does not see), or the window's own box over the face.
+    std::optional<AboutBox> openAboutBox(unsigned long& dialog) {
+        if (!mouse(300, 300, "click", "3") || !click(350, 314)) return std::nullopt;
+        const Clock::time_point end = Clock::now() + kReact;
+        while (Clock::now() < end) {
+            const std::vector<unsigned long> dialogs = x11.dialogsOf(windowId());
+            if (!dialogs.empty()) {
+                dialog = dialogs.front();
+                return AboutBox::System;
+            }
+            if (const std::optional<Image> s = shot(); s && showsOwnAboutBox(*s)) {
+                return AboutBox::Own;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Closes the About box as a user would: Return in SDL's box, OK in the window's own.
+    bool closeAboutBox(AboutBox box, unsigned long dialog) {
+        if (box == AboutBox::Own) return click(kAboutX + 150, kAboutY + 124);
+        if (!tool({"xdotool", "windowfocus", "--sync", std::to_string(dialog), "key", "Return"})) {
+            return false;
+        }
+        const Clock::time_point end = Clock::now() + kReact;
+        while (Clock::now() < end && !x11.dialogsOf(windowId()).empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return x11.dialogsOf(windowId()).empty();
+    }
 
     // Photographs the window until a shot passes `wanted`; that shot, or nothing.
     template <typename Wanted>
@@ -392,7 +452,8 @@ protected:
 
     fs::path dir;
     std::string display;
-    XPixels x11;
+    XDisplay x11;
+    std::optional<Image> aboutPicture;
     std::string window;
     pid_t xvfbPid = -1;
     double startedAt = 0;
@@ -425,6 +486,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const Image& seen = off ? *off : *first;
     EXPECT_EQ(faceDifferences(seen, *face), 0) << "the face is drawn at (0, -160)";
     EXPECT_EQ(openingDifferences(seen, black), 0) << "the screen is black while off";
+
+    // The window's icon is the application icon the desktop's menu shows.
+    const std::optional<Image> icon = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/icon.bmp");
+    ASSERT_TRUE(icon) << "the generated icon";
+    const std::optional<Image> shown = x11.icon(windowId());
+    ASSERT_TRUE(shown) << "the window has no icon";
+    EXPECT_EQ(shown->width, icon->width);
+    EXPECT_EQ(shown->height, icon->height);
+    EXPECT_TRUE(shown->rgb == icon->rgb) << "the window's icon is not bmp/icon.bmp";
 
     // KeyOk held while off: its held picture shows and nothing else happens.
     const std::optional<Image> okHeld =
@@ -468,33 +538,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
         << "a released key looks as the face";
 
     // The face's right-click menu opens the About box: the system's message box where there
-    // is one, otherwise the window's own over the face. OK closes it.
-    ASSERT_TRUE(mouse(300, 300, "click", "3"));
-    ASSERT_TRUE(click(350, 314));  // the menu's one item, "About Lumetra..."
-    const std::optional<Image> box =
-        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/about_box.bmp");
-    ASSERT_TRUE(box);
-    auto showsOwnBox = [&](const Image& s) {
-        for (int y = 0; y < box->height; ++y) {
-            if (std::memcmp(s.at(kAboutX, kAboutY + y), box->at(0, y), box->width * 3) != 0) {
-                return false;
-            }
-        }
-        return true;
-    };
-    bool closed = false;
-    const Clock::time_point end = Clock::now() + kReact;
-    while (!closed && Clock::now() < end) {
-        const std::optional<std::string> system =
-            tool({"xdotool", "search", "--onlyvisible", "--name", "^About Lumetra$"});
-        if (system && !system->empty()) {
-            const std::string id = system->substr(0, system->find('\n'));
-            closed = tool({"xdotool", "windowfocus", "--sync", id, "key", "Return"}).has_value();
-        } else if (const std::optional<Image> s = shot(); s && showsOwnBox(*s)) {
-            closed = click(kAboutX + 150, kAboutY + 124);  // its OK button
-        }
+    // is one, otherwise the window's own over the face. Either closes as a user closes it.
+    unsigned long dialog = 0;
+    const std::optional<AboutBox> about = openAboutBox(dialog);
+    ASSERT_TRUE(about) << "no About box";
+    std::printf("About box: %s\n", describe(*about));
+    if (*about == AboutBox::System) {
+        EXPECT_EQ(x11.title(dialog), "About Lumetra");
     }
-    EXPECT_TRUE(closed) << "no About box";
+    EXPECT_TRUE(closeAboutBox(*about, dialog));
     EXPECT_TRUE(awaitShot(
         [&](const Image& s) {
             return openingDifferences(s, frames[2]) == 0 && faceDifferences(s, *face) == 0;
@@ -519,10 +571,46 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::string log(logBytes.begin(), logBytes.end());
     EXPECT_NE(log.find("> 160 hello: more 0, length 0"), std::string::npos) << log;
     EXPECT_NE(log.find("< 160 hello: 4 bytes, module 2 (GSM)"), std::string::npos) << log;
+    // Without --link-address only this computer's programs reach it: another loopback
+    // address, which a listener on every address would take, is refused.
+    EXPECT_TRUE(connectionRefused("127.0.0.2", linkPort));
 
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
     printTiming();
+}
+
+// LUMETRA_ABOUT_BOX=own asks for the window's own About box wherever SDL could show its own,
+// so that it is seen on every machine. Escape closes it first, then the window.
+TEST_F(WindowTest, TheOwnAboutBoxWhenAskedForClosesWithOkOrEscape) {
+    const std::optional<Image> face =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/lumetra.bmp");
+    ASSERT_TRUE(face) << "the generated face picture";
+    const Image black{kScreenWidth, kScreenHeight,
+                      std::vector<uint8_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3)};
+    auto bare = [&](const Image& s) {
+        return faceDifferences(s, *face) == 0 && openingDifferences(s, black) == 0;
+    };
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("own", true), {"LUMETRA_ABOUT_BOX=own"}))
+        << lumetraErrors();
+    ASSERT_TRUE(awaitShot(bare, kReact)) << "the face, switched off";
+    unsigned long dialog = 0;
+    std::optional<AboutBox> about = openAboutBox(dialog);
+    ASSERT_EQ(about, AboutBox::Own) << "no About box of the window's own";
+    EXPECT_TRUE(x11.dialogsOf(windowId()).empty()) << "a message box beside the own box";
+    ASSERT_TRUE(closeAboutBox(*about, dialog));
+    EXPECT_TRUE(awaitShot(bare, kReact)) << "OK closes the About box";
+
+    about = openAboutBox(dialog);
+    ASSERT_EQ(about, AboutBox::Own);
+    ASSERT_TRUE(pressEscape());
+    EXPECT_TRUE(awaitShot(bare, kReact)) << "Escape closes the About box";
+    EXPECT_EQ(lumetra.wait(std::chrono::milliseconds(200)), std::nullopt)
+        << "the first Escape closes only the box";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }
 
 TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
@@ -531,6 +619,46 @@ TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
 
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, storeCopy("bare", false))) << lumetraErrors();
+    ASSERT_TRUE(click(125, 687));
+    EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+TEST_F(WindowTest, PipesAndHugeClaimsInBmpGiveThePlainFaceAtOnce) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const fs::path store = storeCopy("hostile", true);
+    // Nobody ever writes to the pipes; the bitmap claims 60000 x 60000 at 32 bits in 1 KB.
+    for (const char* name : {"lumetra.bmp", "KeyOk.bmp", "KeyOk0.bmp"}) {
+        fs::remove(store / "bmp" / name);
+        ASSERT_EQ(mkfifo((store / "bmp" / name).c_str(), 0644), 0) << name;
+    }
+    std::vector<uint8_t> huge(1024, 0);
+    const auto put = [&huge](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) huge[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    huge[0] = 'B';
+    huge[1] = 'M';
+    put(2, 1024, 4);    // file size
+    put(10, 54, 4);     // where the pixels begin
+    put(14, 40, 4);     // information header size
+    put(18, 60000, 4);  // width
+    put(22, 60000, 4);  // height
+    put(26, 1, 2);      // planes
+    put(28, 32, 2);     // bits per pixel
+    std::ofstream(store / "bmp" / "KeyPower0.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(huge.data()),
+               static_cast<std::streamsize>(huge.size()));
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store)) << lumetraErrors();
+    // The plain case colour around the opening, not the face picture.
+    const std::optional<Image> face =
+        awaitShot([](const Image& s) { return s.at(20, 500)[0] == 40; }, kReact);
+    ASSERT_TRUE(face) << "no plain face";
+    EXPECT_EQ(std::vector<uint8_t>(face->at(20, 500), face->at(20, 500) + 3),
+              (std::vector<uint8_t>{40, 43, 48}));
     ASSERT_TRUE(click(125, 687));
     EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
     ASSERT_TRUE(pressEscape());

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -144,8 +145,8 @@ protected:
         return runProgram(args, dir);
     }
 
-    // Every command of lumetra-link, one refused request, and a raw PC that sends a byte
-    // that is not a command; then the log once every connection has ended in it.
+    // Every command of lumetra-link, and a raw PC whose trace read is refused and that sends
+    // a byte that is not a command; then the log once every connection has ended in it.
     std::string runSession() {
         const std::vector<std::vector<std::string>> session = {
             {"hello"},
@@ -172,6 +173,12 @@ protected:
         Bytes reply, none;
         {
             RawPc raw(port);
+            Bytes missing = {164, 0, 0, 18};
+            const Bytes path = pathBytes("trace/missing.bmp");
+            missing.insert(missing.end(), path.begin(), path.end());
+            // The refusal is silence: the PC gives up after a while and goes on.
+            EXPECT_TRUE(raw.exchange(missing, 0, none));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_TRUE(raw.exchange({168, 0, 0, 0, 160, 0, 0, 0}, 4, reply));
             EXPECT_TRUE(raw.exchange({161, 0, 0, 0}, 0, none));
         }
@@ -231,6 +238,54 @@ std::string row(const char* type, int command, int continues = 0, int block = 0,
     return text;
 }
 
+// The number of a command named in a log line ("write file" is 167).
+int commandNumber(const std::string& name) {
+    static const std::pair<const char*, int> kNames[] = {
+        {"list directory", 162}, {"read trace file", 164}, {"write file", 167}};
+    for (const auto& [text, number] : kNames) {
+        if (name == text) return number;
+    }
+    return 0;
+}
+
+// The rows tshark should print for the requests and replies of a link log: from each line
+// ">" (a request), "<" (a reply) and "?" (a dropped header) the command, what a 163 continues
+// and its block, the path, and a reply's matched sum.
+std::vector<std::string> rowsFromLog(const std::string& log) {
+    std::vector<std::string> rows;
+    for (const std::string& line : lines(log)) {
+        std::istringstream words(line);
+        std::string time, peer, mark;
+        words >> time >> peer >> mark;
+        if (mark != ">" && mark != "<" && mark != "?") continue;
+        int command = 0;
+        words >> command;
+        int continues = 0, block = 0;
+        std::string path;
+        int64_t sum = -1;
+        if (command == 163) {
+            const size_t open = line.find(" (");
+            const size_t name = line.find("continue ") + 9;
+            if (open != std::string::npos && line.compare(open, 8, " (block ") == 0) {
+                continues = commandNumber(line.substr(name, open - name));
+                block = std::stoi(line.substr(open + 8));
+            }
+        }
+        if (command == 164) block = 1;
+        const size_t quote = line.find("path \"");
+        if (mark == ">" && quote != std::string::npos) {
+            path = line.substr(quote + 6, line.find('"', quote + 6) - quote - 6);
+        }
+        const size_t summed = line.find("sum 0x");
+        if (mark == "<" && summed != std::string::npos &&
+            line.find("(matches", summed) != std::string::npos) {
+            sum = std::stoll(line.substr(summed + 6, 6), nullptr, 16);
+        }
+        rows.push_back(row(mark == "<" ? "reply" : "request", command, continues, block, path, sum));
+    }
+    return rows;
+}
+
 TEST_F(LinkCaptureTest, TheLogShowsEveryExchangeDecoded) {
     const std::string text = runSession();
     const char* const expected[] = {
@@ -287,61 +342,23 @@ TEST_F(LinkCaptureTest, TheDissectorDecodesTheSessionAsItRan) {
     r = decode(capture, {"-o", portOption});
     ASSERT_EQ(r.status, 0) << r.errors;
 
-    // What the session did, request by request and reply by reply.
-    std::vector<std::string> want;
-    const auto goodbye = [&] { want.push_back(row("request", 161)); };
-    want.push_back(row("request", 160));
-    want.push_back(row("reply", 160));
-    goodbye();
-    want.push_back(row("request", 162, 0, 0, "serv/"));
-    want.push_back(row("reply", 162));
-    goodbye();
-    want.push_back(row("request", 169, 0, 0, "serv/list_servers"));
-    want.push_back(row("reply", 169));
-    goodbye();
-    want.push_back(row("request", 164, 0, 1, "trace/Spectrum scanner/1. t.bmp"));
-    want.push_back(row("reply", 164, 0, 1));
-    for (int block = 2; block <= 10; ++block) {
-        want.push_back(row("request", 163, 164, block));
-        want.push_back(row("reply", 163, 164, block));
-    }
-    goodbye();
-    want.push_back(row("request", 167, 0, 0, "trace/put.bin"));
-    want.push_back(row("reply", 167, 0, 0, "", byteSum(pathBytes("trace/put.bin"))));
+    // What the session did, request by request and reply by reply, as the instrument logged
+    // it; the log's own decoding is checked against the test's bytes above.
+    const std::vector<std::string> want = rowsFromLog(readText(log));
+    ASSERT_GT(want.size(), 60u);
+    // The write as the test made it: the path's sum, then each block's.
+    const auto has = [&](const std::string& wanted) {
+        return std::find(want.begin(), want.end(), wanted) != want.end();
+    };
+    EXPECT_TRUE(has(row("reply", 167, 0, 0, "", byteSum(pathBytes("trace/put.bin")))));
     for (int block = 1; block <= 3; ++block) {
-        want.push_back(row("request", 163, 167, block));
-        want.push_back(row("reply", 163, 167, block, "",
-                           byteSum(put, static_cast<size_t>(block - 1) * 4096, 4096)));
+        EXPECT_TRUE(has(row("reply", 163, 167, block, "",
+                            byteSum(put, static_cast<size_t>(block - 1) * 4096, 4096))))
+            << block;
     }
-    goodbye();
-    want.push_back(row("request", 166, 0, 0, "trace/new"));
-    want.push_back(row("reply", 166, 0, 0, "", byteSum(pathBytes("trace/new"))));
-    goodbye();
-    want.push_back(row("request", 165, 0, 0, "trace/put.bin"));
-    want.push_back(row("reply", 165));
-    goodbye();
-    want.push_back(row("request", 169, 0, 0, ""));
-    want.push_back(row("reply", 169));
-    want.push_back(row("request", 170));
-    want.push_back(row("reply", 170));
-    goodbye();
-    want.push_back(row("request", 171));
-    want.push_back(row("request", 160));
-    want.push_back(row("reply", 160));
-    goodbye();
-    want.push_back(row("request", 172));
-    want.push_back(row("reply", 172));
-    goodbye();
-    want.push_back(row("request", 173));
-    want.push_back(row("request", 160));
-    want.push_back(row("reply", 160));
-    goodbye();
-    want.push_back(row("request", 164, 0, 1, "trace/missing.bmp"));  // no reply
-    goodbye();
-    want.push_back(row("request", 168));
-    want.push_back(row("request", 160));
-    want.push_back(row("reply", 160));
-    goodbye();
+    EXPECT_TRUE(has(row("reply", 163, 164, 10)));
+    EXPECT_TRUE(has(row("request", 164, 0, 1, "trace/missing.bmp")));
+    EXPECT_TRUE(has(row("request", 168)));
     const std::vector<std::string> got = lines(r.out);
     EXPECT_EQ(got, want) << r.out;
 

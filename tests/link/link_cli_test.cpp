@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +231,22 @@ TEST_F(LinkCliTest, GetCopiesSmallFilesAndTraces) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+TEST_F(LinkCliTest, GetOfAFolderIsAnError) {
+    for (const std::string folder : {"trace/Spectrum scanner", "trace/", "serv", "."}) {
+        SCOPED_TRACE(folder);
+        const Outcome r = link({"get", folder, (dir / "got").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors, "lumetra-link: " + folder + ": is a folder\n");
+        EXPECT_FALSE(fs::exists(dir / "got"));
+    }
+    // Also one named as a trace, which the instrument would not answer at all.
+    fs::create_directories(store / "trace" / "Spectrum scanner" / "9. folder.bmp");
+    const Outcome r = link({"get", "trace/Spectrum scanner/9. folder.bmp", (dir / "got").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: trace/Spectrum scanner/9. folder.bmp: is a folder\n");
+    EXPECT_FALSE(fs::exists(dir / "got"));
+}
+
 TEST_F(LinkCliTest, PutWritesSmallAndMultiBlockFiles) {
     const Bytes big = pattern(1 << 20, 3);
     writeBytes(dir / "big", big);
@@ -251,6 +268,40 @@ TEST_F(LinkCliTest, RmDeletesAndMkdirMakesAFolder) {
     EXPECT_FALSE(fs::exists(store / "trace" / "old.bmp"));
     EXPECT_EQ(link({"mkdir", "trace/Work orders"}).status, 0);
     EXPECT_TRUE(fs::is_directory(store / "trace" / "Work orders"));
+    // A file beside a folder whose name begins the same is still found.
+    writeBytes(store / "trace" / "Work", {1});
+    EXPECT_EQ(link({"rm", "trace/Work"}).status, 0);
+    EXPECT_FALSE(fs::exists(store / "trace" / "Work"));
+}
+
+// The replies of delete and make-directory are the same whether or not anything happened:
+// the client looks at a listing and says what it found.
+TEST_F(LinkCliTest, RmAndMkdirSayWhenNothingHappened) {
+    writeBytes(store / "serv" / "kept", {1});
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"rm", "serv/missing"}, "serv/missing: no such file on the instrument"},
+        {{"rm", "trace/Spectrum scanner"},
+         "trace/Spectrum scanner: is a folder; rm deletes files only"},
+        {{"rm", "nowhere/kept"}, "nowhere/kept: no such file on the instrument"},
+        {{"mkdir", "trace/Spectrum scanner"},
+         "trace/Spectrum scanner: a folder of that name is there"},
+        {{"mkdir", "serv/kept"}, "serv/kept: a file of that name is in the way"},
+        {{"mkdir", "nowhere/new"},
+         "nowhere/new: no folder was made (its parent must be a folder inside the store)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome r = link(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors, "lumetra-link: " + c.message + "\n");
+    }
+    EXPECT_EQ(readBytes(store / "serv" / "kept"), (Bytes{1}));
+    EXPECT_TRUE(fs::is_directory(store / "trace" / "Spectrum scanner"));
+    EXPECT_FALSE(fs::exists(store / "nowhere"));
 }
 
 TEST_F(LinkCliTest, ReloadScannerMeasureAndReflevel) {
@@ -279,8 +330,8 @@ TEST_F(LinkCliTest, EveryPathThatLeavesTheStoreIsRefused) {
         EXPECT_EQ(link({"get", p, (dir / "got").string()}).status, 1);
         EXPECT_FALSE(fs::exists(dir / "got"));
         EXPECT_EQ(link({"--timeout", "100", "put", (dir / "local").string(), p}).status, 1);
-        EXPECT_EQ(link({"rm", p}).status, 0);  // the reply cannot tell
-        EXPECT_EQ(link({"mkdir", p}).status, 0);
+        EXPECT_EQ(link({"rm", p}).status, 1);
+        EXPECT_EQ(link({"mkdir", p}).status, 1);
         EXPECT_EQ(link({"ls", p}).out, "");
         expectOutsideUntouched();
     }
@@ -296,17 +347,71 @@ TEST_F(LinkCliTest, FailuresAreOneClearLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errors, "lumetra-link: cannot read " + (dir / "no_such_file").string() +
                             ": No such file or directory\n");
-    r = link({"--timeout", "200", "get", "trace/missing.bmp", (dir / "m").string()});
+    // The instrument sends nothing for a trace it cannot open, such as a pipe.
+    ASSERT_EQ(mkfifo((store / "trace" / "pipe.bmp").c_str(), 0644), 0);
+    r = link({"--timeout", "200", "get", "trace/pipe.bmp", (dir / "m").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(
         r.errors.rfind(
             "lumetra-link: no reply from 127.0.0.1:" + std::to_string(port) + " within 200 ms", 0),
         0u)
         << r.errors;
+    r = link({"get", "trace/missing.bmp", (dir / "m").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "lumetra-link: trace/missing.bmp: no such file on the instrument\n");
     EXPECT_EQ(link({"frobnicate"}).status, 2);
     EXPECT_EQ(link({"get"}).status, 2);
     // The instrument is still served normally after all of that.
     EXPECT_EQ(link({"hello"}).out, "GSM\n");
+}
+
+// Bad usage is told in one line before any connection: a listener that nobody accepts from
+// shows whether the client tried.
+TEST_F(LinkCliTest, BadUsageExitsTwoInOneLineWithoutConnecting) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t size = sizeof where;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+    const uint16_t listening = ntohs(where.sin_port);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"measure", "300"}, "bad channel '300' (want 0..255)"},
+        {{"measure", "-1"}, "bad channel '-1' (want 0..255)"},
+        {{"reflevel", "7"}, "bad reference level '7' (want 0..3)"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"get"}, "wrong number of arguments for 'get': get REMOTE [LOCAL]"},
+        {{"ls", "a", "b"}, "wrong number of arguments for 'ls': ls [DIR]"},
+        {{"rm", ""}, "rm: the REMOTE name is empty"},
+        {{}, "no command given"},
+        {{"--timeout", "0", "hello"}, "bad time-out '0' (want 1..600000 ms)"},
+        {{"--bogus", "hello"}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome r = link(c.args, "/dev/null", listening);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.errors, "lumetra-link: " + c.message + " (see lumetra-link --help)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the client connected";
+    }
+    // A file to send is read first: one that cannot be read fails without a connection.
+    const Outcome r =
+        link({"put", (dir / "no_such_file").string(), "serv/x"}, "/dev/null", listening);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the client connected";
+    // The same listener does see a client that has something to ask.
+    link({"--timeout", "100", "hello"}, "/dev/null", listening);
+    const int accepted = accept(listener, nullptr, nullptr);
+    EXPECT_GE(accepted, 0);
+    if (accepted >= 0) close(accepted);
+    close(listener);
 }
 
 // A stand-in instrument that answers every request with a wrong byte sum.

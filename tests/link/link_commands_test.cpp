@@ -1,5 +1,6 @@
 // The link's commands and their reply bytes, against a real TCP peer on loopback.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,52 @@ TEST_F(LinkCommandsTest, WriteTakesPayloadsUpTo65535BytesAndAWriteEndingAtOnceLe
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
 }
 
+TEST_F(LinkCommandsTest, WriteKeepsTheFilesPermissionsAndTakesTheLongestNames) {
+    const Bytes data = pattern(300, 3);
+    writeFile("serv/list_targets", {9});
+    ASSERT_EQ(chmod("serv/list_targets", 0664), 0);
+    const std::string longName = "serv/" + std::string(250, 'L');
+    Peer pc(port);
+    for (const std::string& path : {std::string("serv/list_targets"), longName}) {
+        SCOPED_TRACE(path.size());
+        EXPECT_EQ(pc.exchange(pathRequest(LinkWriteFile, path), 4), sumReply(167, pathBytes(path)));
+        EXPECT_EQ(pc.exchange(request(LinkContinue, data, 1), 4), sumReply(163, data));
+        EXPECT_EQ(readFile(path), data);
+    }
+    struct stat info;
+    ASSERT_EQ(stat("serv/list_targets", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0664u);
+    EXPECT_EQ(std::distance(fs::directory_iterator("serv"), fs::directory_iterator{}), 2);
+}
+
+TEST_F(LinkCommandsTest, AWriteEndedByAnotherCommandOrAKeyLeavesNoTemporaryFile) {
+    writeFile("map/old.inf", {1, 2});
+    hostKey(KeyPower);  // on, so that keys count
+    onTimer(4);
+    Peer pc(port);
+    const Bytes block = pattern(100, 9);
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "a key" : "a small-file read");
+        ASSERT_EQ(pc.exchange(pathRequest(LinkWriteFile, "map/old.inf"), 4).size(), 4u);
+        ASSERT_EQ(pc.exchange(request(LinkContinue, block, 0), 4), sumReply(163, block));
+        ASSERT_EQ(std::distance(fs::directory_iterator("map"), fs::directory_iterator{}), 2);
+        if (byKey) {
+            hostKey(KeyDown);  // the state becomes the key's: the write cannot go on
+            EXPECT_TRUE(pc.nothingBeforeHello());
+        } else {
+            ASSERT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "map/old.inf"), 4),
+                      (Bytes{0, 2, 1, 2}));
+        }
+        EXPECT_EQ(device.link.transferOpen, 0);
+        EXPECT_EQ(readFile("map/old.inf"), (Bytes{1, 2}));
+        EXPECT_EQ(std::distance(fs::directory_iterator("map"), fs::directory_iterator{}), 1);
+        // A block now finds no write to go on with.
+        pc.send(request(LinkContinue, block, 1));
+        EXPECT_TRUE(pc.nothingBeforeHello());
+        EXPECT_EQ(readFile("map/old.inf"), (Bytes{1, 2}));
+    }
+}
+
 TEST_F(LinkCommandsTest, SmallFileReadSendsSizeAndBytesUpTo4094) {
     const Bytes content = pattern(4094, 8);
     writeFile("serv/list_servers", content);
@@ -308,6 +355,12 @@ TEST_F(LinkCommandsTest, ScannerStateCalibratesAndMeasurementAddsTheReferenceLev
     device.detector.trace1[5] = 1;
     EXPECT_FLOAT_EQ(levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4)),
                     static_cast<float>(offset + 20));
+    // There are four reference levels: a higher index is held at the highest, +30 dB.
+    pc.send(request(LinkSetReferenceLevel, {9}));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.settings.scanRefLevel, 3);
+    EXPECT_FLOAT_EQ(levelOf(pc.exchange(request(LinkMeasureChannel, {5}), 4)),
+                    static_cast<float>(offset + 30));
 }
 
 TEST_F(LinkCommandsTest, UnknownCommandsAndGarbageEndTheRequestAfterItsHeader) {

@@ -175,6 +175,29 @@ TEST_F(EventsTest, LinkPollStopsWhileAConnectionIsServed) {
     EXPECT_FALSE(shell.running(1));
 }
 
+TEST_F(EventsTest, ExpiriesWhileAPcIsServedWaitAndComeInTheirOrder) {
+    device.linkState = 162;
+    shell.startTimer(6, 1000);
+    shell.startTimer(4, 1000);
+    shell.timerCalls.clear();
+    for (int32_t n : {6, 4, 6, 2, 4}) onTimer(n);
+    EXPECT_TRUE(shell.timerCalls.empty());  // nothing happened, nothing stopped
+    EXPECT_EQ(device.linkState, 162);       // the PC's transfer goes on
+    EXPECT_EQ(device.menuCursor, 1);
+    releaseHeldTimers();  // still serving: they keep waiting
+    EXPECT_TRUE(shell.timerCalls.empty());
+
+    device.linkState = 0;
+    releaseHeldTimers();
+    // Timer 6 first (stops itself, starts 7), then timer 4 (stops itself, draws the menu);
+    // each once, and the tick once.
+    EXPECT_TRUE(sameCalls(shell.timerCalls, {{false, 6, 0}, {true, 7, 1000}, {false, 4, 0}}));
+    EXPECT_EQ(pixel(1, 280), 0x8B2B2Bu);
+    shell.timerCalls.clear();
+    releaseHeldTimers();
+    EXPECT_TRUE(shell.timerCalls.empty());
+}
+
 TEST_F(EventsTest, StartupScreenEndsWithTheModeMenu) {
     shell.startTimer(4, 1000);
     device.menuCursor = 1;

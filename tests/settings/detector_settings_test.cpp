@@ -2,6 +2,7 @@
 // code, OFDM harmonics, and the TV standard with its channel plan.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "settings/pilot_frequencies.h"
@@ -136,6 +137,23 @@ TEST(PilotFrequencies, CodesPickTheSides) {
     }
 }
 
+// Guards a wrapped carrier: a plan entry at either end of the 32-bit range.
+TEST(PilotFrequencies, CarriersStopAtTheEndsOfTheRange) {
+    resetDeviceState();
+    device.files.channelCount = 2;
+    device.files.channelFreq[0] = INT32_MIN;
+    device.files.channelFreq[1] = INT32_MAX;
+    device.settings.pilotCode[0] = 0;
+    device.settings.pilotChannel[0] = 0;
+    PilotPair p = pilotFrequencies(0);
+    EXPECT_EQ(p.f1KHz, INT32_MIN);
+    EXPECT_EQ(p.f2KHz, INT32_MIN + 3005);
+    device.settings.pilotChannel[0] = 1;
+    p = pilotFrequencies(0);
+    EXPECT_EQ(p.f1KHz, INT32_MAX - 2995);
+    EXPECT_EQ(p.f2KHz, INT32_MAX);
+}
+
 struct HarmonicCase {
     const char* typed;
     bool accepted;
@@ -185,6 +203,26 @@ TEST_F(DetectorSettingsTest, NewOfdmChannelResetsItsHarmonics) {
     const SettingsBlock saved = shutDownAndReadSettings();
     EXPECT_EQ(saved.ofdmHarmonic2Hz[1], 604555555);
     EXPECT_EQ(saved.ofdmHarmonic2Hz[2], 476555555);
+}
+
+// Guards a wrapped harmonic: "OFDM harmonic 1 -2096.411741 MHz" for a 2201 MHz channel.
+TEST_F(DetectorSettingsTest, HarmonicsOfAChannelAbove2147MHzStopAtTheRangeEnd) {
+    openPage(2);
+    device.files.channelFreq[kE37] = 2201000;
+    device.settings.ofdmChannel[1] = kE37 - 1;
+    keys({Key6, KeyOk, KeyDown, KeyOk});
+    ASSERT_EQ(device.settings.ofdmChannel[1], kE37);
+    EXPECT_EQ(device.settings.ofdmHarmonic1Hz[1], INT32_MAX);
+    EXPECT_EQ(device.settings.ofdmHarmonic2Hz[1], INT32_MAX);
+    // A typed harmonic within the channel's 2198..2204 MHz is held to the range too.
+    keys({Key7, KeyOk});
+    ASSERT_EQ(device.dropDownOpen, 1);
+    EXPECT_EQ(device.settingsPages.harmonicMinMhz, 2198);
+    keys({KeyF3});
+    type("2200");
+    keys({KeyF1});
+    EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(device.settings.ofdmHarmonic1Hz[1], INT32_MAX);
 }
 
 TEST_F(DetectorSettingsTest, MidChannelListSpansFromTheFirstChannelAbove200MHz) {

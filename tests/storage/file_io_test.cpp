@@ -116,3 +116,53 @@ TEST_F(FileIoTest, WriteFollowsLinksToTheirTarget) {
     EXPECT_EQ(errno, ELOOP);
     EXPECT_TRUE(fs::is_symlink("loop1"));
 }
+
+TEST_F(FileIoTest, ReplacementKeepsTheOldFilesPermissions) {
+    const uint8_t data[] = {1, 2};
+    // Permission bits carry over; set-user-ID and the like do not come with new contents.
+    const struct {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0664, 0664}, {0600, 0600},  {0755, 0755},
+                 {0444, 0444}, {04755, 0755}, {02775, 0775}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeFile("f", {9});
+        ASSERT_EQ(chmod("f", c.before), 0);
+        ASSERT_TRUE(writeFileWhole("f", data, sizeof data));
+        struct stat info;
+        ASSERT_EQ(stat("f", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after);
+        EXPECT_EQ(readFile("f"), (std::vector<uint8_t>{1, 2}));
+    }
+    // A new file gets the mode a plain creation would.
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(writeFileWhole("new", data, sizeof data));
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat("new", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(FileIoTest, NamesUpToTheLongestAllowedCanBeWritten) {
+    const uint8_t data[] = {5};
+    for (size_t length : {1u, 244u, 245u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        fs::remove_all("d");
+        fs::create_directories("d");
+        const std::string path = "d/" + std::string(length, 'n');
+        ASSERT_TRUE(writeFileWhole(path.c_str(), data, sizeof data));
+        EXPECT_EQ(readFile(path), (std::vector<uint8_t>{5}));
+        EXPECT_EQ(std::distance(fs::directory_iterator("d"), fs::directory_iterator{}), 1);
+
+        // The temporary file fits the folder and is known for what it is.
+        std::string target, temp;
+        const int fd = beginFileWrite(path.c_str(), target, temp);
+        ASSERT_GE(fd, 0);
+        const std::string tempName = fs::path(temp).filename().string();
+        EXPECT_LE(tempName.size(), 255u);
+        EXPECT_TRUE(isTemporaryFileName(tempName.c_str())) << tempName;
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path("d"));
+        abandonFileWrite(fd, temp.c_str());
+    }
+}

@@ -168,3 +168,25 @@ TEST_F(ProfileListTest, SavesThatCannotSucceed) {
     EXPECT_EQ(saveProfileListWithout(), -1);
     EXPECT_EQ(readFile(kGsmPath), before);
 }
+
+TEST_F(ProfileListTest, RewritesKeepTheProfilesBeyondTheList) {
+    std::vector<Profile> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back(
+            {"P" + std::to_string(i), "apn", "user", "pw", static_cast<uint8_t>(i % 4), 0});
+    }
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "delete" : "rewrite");
+        writeFile(kGsmPath, profileFile(many));
+        ASSERT_EQ(loadProfileList(), 1);
+        ASSERT_EQ(device.files.profileCount, 255);
+        std::strcpy(device.files.profileList[0].apn, "edited");
+        device.settings.profileIndex = 254;
+        ASSERT_EQ(drop ? saveProfileListWithout() : saveProfileList(), 1);
+
+        std::vector<Profile> expected = many;
+        expected[0].apn = "edited";
+        if (drop) expected.erase(expected.begin() + 254);
+        EXPECT_EQ(readFile(kGsmPath), profileFile(expected));
+    }
+}

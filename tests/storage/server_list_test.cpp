@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -207,4 +208,57 @@ TEST_F(ServerListTest, SavesThatCannotSucceedLeaveTheFiles) {
     device.files.serverCount = 255;
     EXPECT_EQ(saveServerList("Full", nullptr, nullptr), -1);
     EXPECT_EQ(readFile("serv/list_servers"), before);
+}
+
+TEST_F(ServerListTest, RewritesKeepTheServersBeyondTheList) {
+    // 300 servers: the list takes the first 255, a rewrite keeps all of them.
+    std::vector<Server> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back({"S" + std::to_string(i),
+                        {10, 0, static_cast<uint8_t>(i / 256), static_cast<uint8_t>(i % 256)},
+                        "h" + std::to_string(i) + ".example"});
+    }
+    const struct {
+        const char* name;
+        bool drop;        // delete the selected server instead of rewriting the list
+        bool hostsMatch;  // the host-name file belongs to the server file
+    } cases[] = {
+        {"rewrite", false, true},
+        {"delete", true, true},
+        {"host names of another list", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("serv/list_servers", serversFile(many, 300));
+        writeFile("serv/list_domain_name",
+                  c.hostsMatch ? hostNamesFile(many, 300) : hostNamesFile({many[0]}, 1));
+        loadServerList();
+        ASSERT_EQ(device.files.serverCount, 255);
+        std::strcpy(device.files.serverName[0], "Edited");
+        device.settings.serverIndex = 3;
+        ASSERT_EQ(c.drop ? saveServerListWithout() : saveServerList(nullptr, nullptr, nullptr), 1);
+
+        std::vector<Server> expected = many;
+        expected[0].name = "Edited";
+        if (!c.hostsMatch) {
+            for (Server& s : expected) s.hostName.clear();
+        }
+        if (c.drop) expected.erase(expected.begin() + 3);
+        const int32_t n = static_cast<int32_t>(expected.size());
+        EXPECT_EQ(readFile("serv/list_servers"), serversFile(expected, n));
+        EXPECT_EQ(readFile("serv/list_domain_name"), hostNamesFile(expected, n));
+    }
+}
+
+TEST_F(ServerListTest, ShortFileKeepsTheWholeRecordsItHolds) {
+    // The count claims 300 but the file ends two and a half records after the 255th.
+    std::vector<Server> many;
+    for (int i = 0; i < 257; ++i) many.push_back({"S" + std::to_string(i), {1, 2, 3, 4}, ""});
+    std::vector<uint8_t> bytes = serversFile(many, 300);
+    bytes.resize(bytes.size() + 10, 7);
+    writeFile("serv/list_servers", bytes);
+    std::filesystem::remove("serv/list_domain_name");
+    loadServerList();
+    ASSERT_EQ(saveServerList(nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(readFile("serv/list_servers"), serversFile(many, 257));
 }

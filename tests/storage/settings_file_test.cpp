@@ -87,6 +87,19 @@ TEST_F(SettingsFileTest, EmptyFileCountsAsReadAndChangesNothing) {
     EXPECT_EQ(device.settings.volume, 2);
 }
 
+// Guards a scale, label and levels that disagreed: index 7 topped the scale at 60 dBmV while
+// "3.Ref level" read "+20 dBmV". Power-on and the PC link's reload both read this way.
+TEST_F(SettingsFileTest, ReferenceLevelIsHeldToItsFourIndices) {
+    const uint8_t cases[][2] = {{0, 0}, {3, 3}, {4, 3}, {7, 3}, {255, 3}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b(kSettingsSize, 0);
+        b[12] = c[0];
+        writeFile("serv/settings", b);
+        EXPECT_EQ(readSettings(), 1);
+        EXPECT_EQ(device.settings.scanRefLevel, c[1]) << int(c[0]);
+    }
+}
+
 TEST_F(SettingsFileTest, WriteStoresThe200BytesWhole) {
     fs::create_directories("serv");
     device.settings.traceCounter = 8;

@@ -1,7 +1,8 @@
 // The instrument in a real headless browser: the page loads, KeyPower shows the start-up
 // screen and then the mode menu, KeyF2 the Trace menu, and a brightness set before a shut-down
 // with "Yes" is still there after the page is reloaded. Every expected screen is the headless
-// shell's frame for the same keys, compared pixel for pixel.
+// shell's frame for the same keys, compared pixel for pixel. The list of saved traces holds
+// no object URL however often it is rebuilt, and a link used gets one, the only one.
 //   node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -115,6 +116,37 @@ async function openInstrument(page, url) {
   return Date.now() - started;
 }
 
+// Saved traces: every flush rebuilds the list, which must not keep an object URL per trace
+// and flush; using links leaves one URL alive, that of the last, with the file's bytes.
+async function checkTraceLinks(page) {
+  await page.evaluate(() => {
+    for (let i = 0; i < 3; ++i) {
+      FS.writeFile(`/store/trace/Leakage detector/t${i}.bmp`, new Uint8Array([66, 77, i]));
+    }
+  });
+  for (let i = 0; i < 5; ++i) {
+    await page.evaluate(() => Module.lumetraFlushStore());
+    await page.waitForFunction(() => !window.lumetraFlushPending, { timeout: 15000 });
+  }
+  const links = await page.$$("#traces a");
+  if (links.length !== 3) fail(`the trace list shows ${links.length} links, not 3`);
+  let live = await page.evaluate(() => window.lumetraLiveUrls());
+  if (live !== 0) fail(`the trace list keeps ${live} object URLs after five flushes`);
+  // The download itself is held back; the URL it would take is what counts.
+  await page.evaluate(() => document.addEventListener("click", (e) => e.preventDefault()));
+  await links[0].click();
+  await links[1].click();
+  live = await page.evaluate(() => window.lumetraLiveUrls());
+  if (live !== 1) fail(`${live} object URLs alive after two links were used, not 1`);
+  const bytes = await page.evaluate(async () => {
+    const link = document.querySelectorAll("#traces a")[1];
+    return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+  });
+  if (bytes.join() !== "66,77,1") fail(`the second trace's link brings ${bytes}`);
+  passed += 1;
+  console.log("ok: trace links make one object URL, when used");
+}
+
 const frames = {
   ...referenceFrames("key KeyPower; shot startup.ppm; wait 1500; shot menu.ppm; key KeyF2; shot trace.ppm",
     ["startup", "menu", "trace"]),
@@ -138,6 +170,22 @@ let status = 0;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 700, height: 1100 });
+  // Counts the page's object URLs that are still alive.
+  await page.evaluateOnNewDocument(() => {
+    const live = new Set();
+    const create = URL.createObjectURL.bind(URL);
+    const revoke = URL.revokeObjectURL.bind(URL);
+    URL.createObjectURL = (object) => {
+      const made = create(object);
+      live.add(made);
+      return made;
+    };
+    URL.revokeObjectURL = (made) => {
+      live.delete(made);
+      revoke(made);
+    };
+    window.lumetraLiveUrls = () => live.size;
+  });
   const loadMs = await openInstrument(page, url);
   console.log(`page load to the face painted: ${loadMs} ms`);
 
@@ -158,6 +206,8 @@ try {
   await openInstrument(page, url);
   await click(page, "KeyPower");
   await expectScreen(page, frames.dim, "after a reload the brightness is kept");
+
+  await checkTraceLinks(page);
 } catch (error) {
   console.error(`FAILED: ${error.message}`);
   status = 1;

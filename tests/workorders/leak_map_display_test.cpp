@@ -62,7 +62,9 @@ TEST_F(LeakDisplayTest, CloseLeakQuestionCutsTheCodeLine) {
     device.files.workOrderList[1].comment = 1;
     device.files.commentCount = 2;
     std::strcpy(device.files.commentList[1], "18.Tag door /Filter Installed");
-    device.world.currentWorkOrder = 1;
+    device.world.currentWorkOrder = -1;  // the question is about the order being closed
+    device.workOrders.closingWorkOrder = 1;
+    device.workOrders.closingLeakId = 40;
 
     auto expected = [&](const char* level, const char* code) {
         return planeOf([&] {
@@ -187,6 +189,8 @@ TEST_F(MapDisplayTest, WorkOrderBeingClosedShowsItsBoxAndItsDropDowns) {
     EXPECT_TRUE(closeLeakShown(shown));
 
     // Status drop-down, then the comment list.
+    device.workOrders.closingWorkOrder = 1;
+    device.workOrders.closingLeakId = device.files.workOrderList[1].leakId;
     device.dropDownOpen = 1;
     shown = planeOf(drawLeakMapDisplay);
     auto expected = planeOf([] {

@@ -1,54 +1,48 @@
 // lumetra-link: a PC service tool for the instrument's link on TCP port 23130.
-//   lumetra-link [--host H] [--port P] [--timeout MS] COMMAND ARGS...
+//   lumetra-link [OPTION]... COMMAND ARGS...   (--help lists the options and commands)
 // Exit status 0 on success, 1 when the instrument or a local file fails, 2 for bad usage.
+// The command and its arguments are checked, and a file to send is read, before connecting.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/option_parser.h"
 #include "link/link_protocol.h"
 #include "link_client.h"
 #include "storage/file_io.h"
 
 namespace {
 
+constexpr int kGoOn = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
-    "usage: lumetra-link [--host H] [--port P] [--timeout MS] COMMAND ARGS...\n"
-    "  hello                 print the instrument's communication module\n"
-    "  ls [DIR]              list a folder of the file store (default: its top)\n"
-    "  get REMOTE [LOCAL]    copy a file to LOCAL (default: its name; - for standard output);\n"
-    "                        trace bitmaps (trace/...bmp) in blocks, other files of at most\n"
-    "                        4094 bytes whole\n"
-    "  put LOCAL REMOTE      copy LOCAL (- for standard input) to the instrument\n"
-    "  rm REMOTE             delete a file\n"
-    "  mkdir REMOTE          make a folder\n"
-    "  reload                make the instrument read its settings and lists again\n"
-    "  scanner               switch the instrument to the Spectrum scanner's state\n"
-    "  measure CHANNEL       measure one channel (0..255) and print its level in dBmV\n"
-    "  reflevel 0..3         set the scanner's reference level\n"
-    "defaults: --host 127.0.0.1 --port 23130 --timeout 3000\n";
+constexpr const char* kProgram = "lumetra-link";
+// A listing slot holds the first 31 bytes of a name.
+constexpr size_t kListedNameBytes = 31;
+// The instrument lists at most this many names of one search.
+constexpr size_t kMostListedNames = 255;
 
 struct Options {
     std::string host = "127.0.0.1";
     uint16_t port = kLinkPort;
     int timeoutMs = 3000;
-    std::vector<std::string> words;  // the command and its arguments
 };
 
-int usageFault(const std::string& what) {
-    std::fprintf(stderr, "lumetra-link: %s\n%s", what.c_str(), kUsage);
-    return kExitUsage;
-}
+// A command as checked before connecting: its words and what was read from them.
+struct Job {
+    std::vector<std::string> words;  // the command and its arguments
+    unsigned long number = 0;        // measure's channel, reflevel's level
+    std::vector<uint8_t> upload;     // put's bytes
+};
 
 int failure(const std::string& what) {
-    std::fprintf(stderr, "lumetra-link: %s\n", what.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
     return kExitFailure;
 }
 
@@ -95,6 +89,16 @@ bool writeLocal(const std::string& name, const std::vector<uint8_t>& bytes, std:
     return false;
 }
 
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// The path without separators at its end: "trace/" names the folder "trace".
+std::string withoutTrailingSeparators(std::string path) {
+    while (!path.empty() && isSeparator(path.back())) path.pop_back();
+    return path;
+}
+
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -108,155 +112,337 @@ bool isTracePath(const std::string& remote) {
 
 std::string folderPath(std::string dir) {
     if (dir.empty() || dir == ".") return "./";
-    if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+    if (!isSeparator(dir.back())) dir += '/';
     return dir;
 }
 
-// The small-file read answers a missing file as an empty one. A listing tells: it searches
-// the path followed by "*", so naming the file lists the names that begin with its name.
-bool checkEmptyFileExists(LinkSession& s, const std::string& remote, std::string& error) {
-    const std::string name = baseName(remote).substr(0, 31);
+// What a remote path names, as far as the instrument's listing shows it.
+enum class Found { File, Folder, Nothing, CannotTell };
+
+// The replies of read, delete and make-directory do not say whether there was a file, so a
+// listing tells. Its search is the path followed by "*", which lists the names in the path's
+// folder that begin with its last part; when a folder is among them only folders are listed.
+// So a name is seen unless a folder whose name begins the same hides it, the name is longer
+// than a listing slot holds, or the search finds more names than a listing holds.
+bool lookUp(LinkSession& s, const std::string& remote, Found& found, std::string& error) {
+    const std::string path = withoutTrailingSeparators(remote);
+    const std::string name = baseName(path);
+    if (name.empty() || name == ".") {
+        found = Found::Folder;  // the top of the store, or a folder named by its own "."
+        return true;
+    }
     std::vector<ListedName> names;
-    if (!linkList(s, remote, names, error)) return false;
-    // A folder whose name begins the same hides the files from the listing: it cannot tell.
-    if (!names.empty() && names.front().directory) return true;
+    if (!linkList(s, path, names, error)) return false;
+    const bool folders = !names.empty() && names.front().directory;
     for (const ListedName& n : names) {
-        if (n.name == name) return true;
-    }
-    error = remote + ": no such file on the instrument";
-    return false;
-}
-
-// Runs the command; returns the exit status.
-int runCommand(LinkSession& s, const std::vector<std::string>& w) {
-    const std::string& command = w[0];
-    const size_t args = w.size() - 1;
-    std::string error;
-    auto needs = [&](size_t low, size_t high) { return args >= low && args <= high; };
-
-    if (command == "hello" && needs(0, 0)) {
-        uint8_t module = 0;
-        if (!linkHello(s, module, error)) return failure(error);
-        if (module == kLinkModuleGsm) {
-            std::printf("GSM\n");
-        } else if (module == kLinkModuleWifi) {
-            std::printf("WiFi\n");
+        if (n.name != name.substr(0, kListedNameBytes)) continue;
+        if (name.size() > kListedNameBytes) {
+            found = Found::CannotTell;  // another name may begin with the same 31 bytes
         } else {
-            std::printf("module %u\n", module);
+            found = folders ? Found::Folder : Found::File;
         }
-        return 0;
+        return true;
     }
-    if (command == "ls" && needs(0, 1)) {
-        std::vector<ListedName> names;
-        if (!linkList(s, folderPath(args ? w[1] : ""), names, error)) return failure(error);
-        for (const ListedName& n : names)
-            std::printf("%s%s\n", n.name.c_str(), n.directory ? "/" : "");
-        return 0;
-    }
-    if (command == "get" && needs(1, 2)) {
-        const std::string local = args == 2 ? w[2] : baseName(w[1]);
-        if (local.empty()) return usageFault("get: give a LOCAL name for '" + w[1] + "'");
-        std::vector<uint8_t> bytes;
-        const bool ok = isTracePath(w[1])
-                            ? linkGetTrace(s, w[1], bytes, error)
-                            : linkGetSmall(s, w[1], bytes, error) &&
-                                  (!bytes.empty() || checkEmptyFileExists(s, w[1], error));
-        if (!ok || !writeLocal(local, bytes, error)) return failure(error);
-        return 0;
-    }
-    if (command == "put" && needs(2, 2)) {
-        std::vector<uint8_t> bytes;
-        if (!readLocal(w[1], bytes, error) || !linkPut(s, w[2], bytes, error))
-            return failure(error);
-        return 0;
-    }
-    if (command == "rm" && needs(1, 1)) {
-        return linkDelete(s, w[1], error) ? 0 : failure(error);
-    }
-    if (command == "mkdir" && needs(1, 1)) {
-        return linkMakeDirectory(s, w[1], error) ? 0 : failure(error);
-    }
-    if (command == "reload" && needs(0, 0)) {
-        return linkReload(s, error) ? 0 : failure(error);
-    }
-    if (command == "scanner" && needs(0, 0)) {
-        return linkScanner(s, error) ? 0 : failure(error);
-    }
-    if (command == "measure" && needs(1, 1)) {
-        unsigned long channel = 0;
-        if (!parseNumber(w[1], 255, channel))
-            return usageFault("bad channel '" + w[1] + "' (0..255)");
-        float level = 0;
-        if (!linkMeasure(s, static_cast<uint8_t>(channel), level, error)) return failure(error);
-        std::printf("%.2f dBmV\n", static_cast<double>(level));
-        return 0;
-    }
-    if (command == "reflevel" && needs(1, 1)) {
-        unsigned long level = 0;
-        if (!parseNumber(w[1], 3, level))
-            return usageFault("bad reference level '" + w[1] + "' (0..3)");
-        return linkReferenceLevel(s, static_cast<uint8_t>(level), error) ? 0 : failure(error);
-    }
-    return kExitUsage;  // checked before connecting
+    found = folders || names.size() >= kMostListedNames ? Found::CannotTell : Found::Nothing;
+    return true;
 }
 
-bool knownCommand(const std::vector<std::string>& w, std::string& error) {
-    struct Shape {
-        const char* name;
-        size_t low, high;
-    };
-    static const Shape kShapes[] = {{"hello", 0, 0},   {"ls", 0, 1},      {"get", 1, 2},
-                                    {"put", 2, 2},     {"rm", 1, 1},      {"mkdir", 1, 1},
-                                    {"reload", 0, 0},  {"scanner", 0, 0}, {"measure", 1, 1},
-                                    {"reflevel", 1, 1}};
-    for (const Shape& shape : kShapes) {
-        if (w[0] != shape.name) continue;
-        const size_t args = w.size() - 1;
-        if (args >= shape.low && args <= shape.high) return true;
-        error = "wrong number of arguments for '" + w[0] + "'";
-        return false;
+std::string noSuchFile(const std::string& remote) {
+    return remote + ": no such file on the instrument";
+}
+
+// What the instrument said, or nothing when the session failed; the exit status follows.
+std::optional<Found> lookUpOrFail(LinkSession& s, const std::string& remote, int& status) {
+    Found found = Found::Nothing;
+    std::string error;
+    if (lookUp(s, remote, found, error)) return found;
+    status = failure(error);
+    return std::nullopt;
+}
+
+// --- the commands: each checks its words before any connection, then runs over one ---
+
+int checkNothing(Job&, std::string&) {
+    return kGoOn;
+}
+
+int checkRemote(Job& job, std::string& error) {
+    if (!job.words[1].empty()) return kGoOn;
+    error = job.words[0] + ": the REMOTE name is empty";
+    return kExitUsage;
+}
+
+int checkGet(Job& job, std::string& error) {
+    if (checkRemote(job, error) != kGoOn) return kExitUsage;
+    if (job.words.size() == 3 && job.words[2].empty()) {
+        error = "get: the LOCAL name is empty";
+        return kExitUsage;
     }
-    error = "unknown command '" + w[0] + "'";
-    return false;
+    return kGoOn;
+}
+
+int checkPut(Job& job, std::string& error) {
+    if (job.words[2].empty()) {
+        error = "put: the REMOTE name is empty";
+        return kExitUsage;
+    }
+    if (!readLocal(job.words[1], job.upload, error)) return kExitFailure;
+    return kGoOn;
+}
+
+int checkMeasure(Job& job, std::string& error) {
+    if (parseNumber(job.words[1], 255, job.number)) return kGoOn;
+    error = "bad channel '" + job.words[1] + "' (want 0..255)";
+    return kExitUsage;
+}
+
+int checkReflevel(Job& job, std::string& error) {
+    if (parseNumber(job.words[1], 3, job.number)) return kGoOn;
+    error = "bad reference level '" + job.words[1] + "' (want 0..3)";
+    return kExitUsage;
+}
+
+int runHello(LinkSession& s, Job&) {
+    uint8_t module = 0;
+    std::string error;
+    if (!linkHello(s, module, error)) return failure(error);
+    if (module == kLinkModuleGsm) {
+        std::printf("GSM\n");
+    } else if (module == kLinkModuleWifi) {
+        std::printf("WiFi\n");
+    } else {
+        std::printf("module %u\n", module);
+    }
+    return 0;
+}
+
+int runLs(LinkSession& s, Job& job) {
+    std::vector<ListedName> names;
+    std::string error;
+    if (!linkList(s, folderPath(job.words.size() > 1 ? job.words[1] : ""), names, error)) {
+        return failure(error);
+    }
+    for (const ListedName& n : names) std::printf("%s%s\n", n.name.c_str(), n.directory ? "/" : "");
+    return 0;
+}
+
+int runGet(LinkSession& s, Job& job) {
+    const std::string& remote = job.words[1];
+    const std::string local =
+        job.words.size() == 3 ? job.words[2] : baseName(withoutTrailingSeparators(remote));
+    int status = 0;
+    std::string error;
+    std::vector<uint8_t> bytes;
+    if (isTracePath(remote)) {
+        // The instrument sends nothing for a trace it cannot open: look first rather than
+        // wait out the time-out.
+        const std::optional<Found> found = lookUpOrFail(s, remote, status);
+        if (!found) return status;
+        if (*found == Found::Folder) return failure(remote + ": is a folder");
+        if (*found == Found::Nothing) return failure(noSuchFile(remote));
+        if (!linkGetTrace(s, remote, bytes, error)) return failure(error);
+    } else {
+        if (!linkGetSmall(s, remote, bytes, error)) return failure(error);
+        // The small-file read answers what it cannot open as an empty file.
+        if (bytes.empty()) {
+            const std::optional<Found> found = lookUpOrFail(s, remote, status);
+            if (!found) return status;
+            if (*found == Found::Folder) return failure(remote + ": is a folder");
+            if (*found == Found::Nothing || isSeparator(remote.back())) {
+                return failure(noSuchFile(remote));
+            }
+        }
+    }
+    if (local.empty()) return failure(remote + ": give a LOCAL name to copy it to");
+    return writeLocal(local, bytes, error) ? 0 : failure(error);
+}
+
+int runPut(LinkSession& s, Job& job) {
+    std::string error;
+    return linkPut(s, job.words[2], job.upload, error) ? 0 : failure(error);
+}
+
+int runRm(LinkSession& s, Job& job) {
+    const std::string& remote = job.words[1];
+    int status = 0;
+    const std::optional<Found> before = lookUpOrFail(s, remote, status);
+    if (!before) return status;
+    if (*before == Found::Folder) return failure(remote + ": is a folder; rm deletes files only");
+    if (*before == Found::Nothing) return failure(noSuchFile(remote));
+    std::string error;
+    if (!linkDelete(s, remote, error)) return failure(error);
+    const std::optional<Found> after = lookUpOrFail(s, remote, status);
+    if (!after) return status;
+    if (*after == Found::File) return failure(remote + ": still there after the delete");
+    if (*after == Found::CannotTell) {
+        std::fprintf(stderr,
+                     "%s: %s: delete sent; the instrument's listing cannot show whether the "
+                     "file is gone\n",
+                     kProgram, remote.c_str());
+    }
+    return 0;
+}
+
+int runMkdir(LinkSession& s, Job& job) {
+    const std::string& remote = job.words[1];
+    int status = 0;
+    const std::optional<Found> before = lookUpOrFail(s, remote, status);
+    if (!before) return status;
+    if (*before == Found::Folder) return failure(remote + ": a folder of that name is there");
+    if (*before == Found::File) return failure(remote + ": a file of that name is in the way");
+    std::string error;
+    if (!linkMakeDirectory(s, remote, error)) return failure(error);
+    const std::optional<Found> after = lookUpOrFail(s, remote, status);
+    if (!after) return status;
+    if (*after == Found::Nothing) {
+        return failure(remote +
+                       ": no folder was made (its parent must be a folder inside the store)");
+    }
+    if (*after == Found::CannotTell) {
+        std::fprintf(stderr,
+                     "%s: %s: request sent; the instrument's listing cannot show whether the "
+                     "folder was made\n",
+                     kProgram, remote.c_str());
+    }
+    return 0;
+}
+
+int runReload(LinkSession& s, Job&) {
+    std::string error;
+    return linkReload(s, error) ? 0 : failure(error);
+}
+
+int runScanner(LinkSession& s, Job&) {
+    std::string error;
+    return linkScanner(s, error) ? 0 : failure(error);
+}
+
+int runMeasure(LinkSession& s, Job& job) {
+    float level = 0;
+    std::string error;
+    if (!linkMeasure(s, static_cast<uint8_t>(job.number), level, error)) return failure(error);
+    std::printf("%.2f dBmV\n", static_cast<double>(level));
+    return 0;
+}
+
+int runReflevel(LinkSession& s, Job& job) {
+    std::string error;
+    return linkReferenceLevel(s, static_cast<uint8_t>(job.number), error) ? 0 : failure(error);
+}
+
+struct Command {
+    const char* name;
+    size_t fewest, most;  // arguments after the name
+    const char* synopsis;
+    const char* help;  // lines after the first are indented under it
+    // Before connecting: kGoOn, or the exit status with `error` set.
+    int (*check)(Job& job, std::string& error);
+    int (*run)(LinkSession& s, Job& job);
+};
+
+const Command kCommands[] = {
+    {"hello", 0, 0, "hello", "print the instrument's communication module", checkNothing,
+     runHello},
+    {"ls", 0, 1, "ls [DIR]", "list a folder of the file store (default: its top)", checkNothing,
+     runLs},
+    {"get", 1, 2, "get REMOTE [LOCAL]",
+     "copy a file to LOCAL (default: its name; - for standard output);\n"
+     "trace bitmaps (trace/...bmp) in blocks, other files of at most\n"
+     "4094 bytes whole",
+     checkGet, runGet},
+    {"put", 2, 2, "put LOCAL REMOTE", "copy LOCAL (- for standard input) to the instrument",
+     checkPut, runPut},
+    {"rm", 1, 1, "rm REMOTE", "delete a file", checkRemote, runRm},
+    {"mkdir", 1, 1, "mkdir REMOTE", "make a folder", checkRemote, runMkdir},
+    {"reload", 0, 0, "reload", "make the instrument read its settings and lists again",
+     checkNothing, runReload},
+    {"scanner", 0, 0, "scanner", "switch the instrument to the Spectrum scanner's state",
+     checkNothing, runScanner},
+    {"measure", 1, 1, "measure CHANNEL",
+     "measure one channel (0..255) and print its level in dBmV", checkMeasure, runMeasure},
+    {"reflevel", 1, 1, "reflevel 0..3", "set the scanner's reference level", checkReflevel,
+     runReflevel},
+};
+
+std::string commandList() {
+    std::string out = "commands:\n";
+    for (const Command& c : kCommands) {
+        std::string line = std::string("  ") + c.synopsis;
+        line.resize(24, ' ');
+        for (const char* h = c.help; *h != 0; ++h) {
+            line += *h;
+            if (*h == '\n') line += std::string(24, ' ');
+        }
+        out += line + "\n";
+    }
+    out +=
+        "rm and mkdir look at a listing before and after, as the instrument's replies do not\n"
+        "tell whether anything happened, and fail when nothing did.\n";
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg != "--host" && arg != "--port" && arg != "--timeout") break;
-        if (i + 1 >= argc) return usageFault("option '" + arg + "' needs a value");
-        const std::string value = argv[++i];
-        unsigned long number = 0;
-        if (arg == "--host") {
-            options.host = value;
-        } else if (arg == "--port") {
-            if (!parseNumber(value, 65535, number) || number == 0) {
-                return usageFault("bad port '" + value + "'");
-            }
-            options.port = static_cast<uint16_t>(number);
-        } else {
-            if (!parseNumber(value, 600000, number) || number == 0) {
-                return usageFault("bad time-out '" + value + "' (1..600000 ms)");
-            }
-            options.timeoutMs = static_cast<int>(number);
-        }
+    OptionParser parser(kProgram, "[OPTION]... COMMAND ARGS...",
+                        "A PC tool for the instrument's file store and measurements, over its "
+                        "PC link.");
+    parser.add("host", 0, "H", "the instrument's address or name (default 127.0.0.1)",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "the --host is empty";
+                       return false;
+                   }
+                   options.host = value;
+                   return true;
+               });
+    parser.add("port", 0, "P", "its TCP port (default 23130)",
+               [&options](const std::string& value, std::string& error) {
+                   unsigned long number = 0;
+                   if (!parseNumber(value, 65535, number) || number == 0) {
+                       error = "bad port '" + value + "' (want 1..65535)";
+                       return false;
+                   }
+                   options.port = static_cast<uint16_t>(number);
+                   return true;
+               });
+    parser.add("timeout", 0, "MS",
+               "how long to wait for the connection and for each reply (default 3000)",
+               [&options](const std::string& value, std::string& error) {
+                   unsigned long number = 0;
+                   if (!parseNumber(value, 600000, number) || number == 0) {
+                       error = "bad time-out '" + value + "' (want 1..600000 ms)";
+                       return false;
+                   }
+                   options.timeoutMs = static_cast<int>(number);
+                   return true;
+               });
+    parser.allowOperands();
+    parser.addNotes(commandList());
+    if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
+
+    Job job;
+    job.words = parser.operands();
+    if (job.words.empty()) return parser.fault("no command given");
+    const Command* command = nullptr;
+    for (const Command& c : kCommands) {
+        if (job.words[0] == c.name) command = &c;
     }
-    for (; i < argc; ++i) options.words.push_back(argv[i]);
-    if (options.words.empty()) return usageFault("no command given");
+    if (command == nullptr) return parser.fault("unknown command '" + job.words[0] + "'");
+    const size_t args = job.words.size() - 1;
+    if (args < command->fewest || args > command->most) {
+        return parser.fault("wrong number of arguments for '" + job.words[0] +
+                            "': " + command->synopsis);
+    }
     std::string error;
-    if (!knownCommand(options.words, error)) return usageFault(error);
+    const int checked = command->check(job, error);
+    if (checked == kExitUsage) return parser.fault(error);
+    if (checked != kGoOn) return failure(error);
 
     LinkSession session;
     if (!session.open(options.host, options.port, options.timeoutMs, error)) return failure(error);
-    const int status = runCommand(session, options.words);
+    const int status = command->run(session, job);
     session.close();
     return status;
 }

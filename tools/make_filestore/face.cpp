@@ -3,35 +3,14 @@
 #include <string>
 
 #include "bmp_file.h"
+#include "face_colours.h"
 #include "face_keys.h"
 #include "host/key_table.h"
+#include "icon.h"
 #include "output_file.h"
 #include "runtime/key_codes.h"
 
 namespace {
-
-// A dark moulded case on a light desk: a lighter rim, rubber grips down the sides, a raised
-// panel that carries the screen's bezel, a recess around the arrow keys and a speaker grille.
-// Coordinates are the window's client coordinates; the face starts 160 rows above the window.
-constexpr Rgb kDesk = {226, 228, 232};
-constexpr Rgb kRim = {62, 66, 74};
-constexpr Rgb kCase = {33, 36, 41};
-constexpr Rgb kPanel = {42, 46, 53};
-constexpr Rgb kPanelEdge = {52, 57, 65};
-constexpr Rgb kGrip = {25, 27, 31};
-constexpr Rgb kGripRidge = {40, 43, 49};
-constexpr Rgb kBezel = {14, 15, 17};
-constexpr Rgb kBezelStep = {22, 23, 26};
-constexpr Rgb kOpeningEdge = {72, 76, 84};
-constexpr Rgb kGlass = {0, 0, 0};
-constexpr Rgb kRecess = {24, 26, 30};
-constexpr Rgb kLettering = {200, 205, 214};
-constexpr Rgb kFaintLettering = {120, 127, 138};
-constexpr Rgb kLedHalo = {36, 82, 52};
-constexpr Rgb kLed = {72, 214, 104};
-constexpr Rgb kSlot = {17, 18, 21};
-constexpr Rgb kMetal = {150, 153, 160};
-constexpr Rgb kMetalDark = {64, 66, 72};
 
 constexpr int kTop = kFaceImageOrigin.y;  // the face's first row, above the window
 constexpr int kBottom = kTop + kFaceImageHeight;
@@ -112,24 +91,6 @@ void copyFromFace(const FaceView& face, FaceView& view) {
     }
 }
 
-// The window's icon: the instrument in miniature.
-Canvas paintIcon() {
-    FaceView view = makeFaceView(0, 0, 32, 32, {0, 0, 0});
-    faceRoundedRect(view, 0, 0, 32, 32, 0, kDesk);
-    faceRoundedRect(view, 6, 1, 26, 31, 5, kCase);
-    faceRoundedRect(view, 9, 4, 23, 17, 1.5, kBezel);
-    faceRoundedRect(view, 10, 5, 22, 16, 0, {40, 92, 150});
-    faceRoundedRect(view, 11, 12, 21, 13, 0, {230, 150, 60});
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const double x = 10 + 4.5 * column;
-            const double y = 20 + 3.5 * row;
-            faceRoundedRect(view, x, y, x + 3, y + 2, 0.5, {110, 116, 128});
-        }
-    }
-    return view.canvas;
-}
-
 // The one item of the face's right-click menu.
 Canvas paintAboutMenu() {
     FaceView view = makeFaceView(0, 0, 196, 28, {0, 0, 0});
@@ -148,7 +109,7 @@ Canvas paintAboutBox() {
     faceRoundedRect(view, 1, 1, w - 1, h - 1, 0, {244, 245, 247});
     faceRoundedRect(view, 1, 1, w - 1, 29, 0, {46, 70, 108});
     faceText(view, w / 2, 15, "About Lumetra", 2, 1, {244, 246, 250});
-    const Canvas small = paintIcon();
+    const Canvas small = paintIcon(kWindowIconSize);
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             // Icon rows are bottom-up like every canvas; it sits at (24, 48).
@@ -195,7 +156,7 @@ bool writeFaceImages(const std::string& store) {
             return false;
         }
     }
-    return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon())) &&
+    return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon(kWindowIconSize))) &&
            writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu())) &&
            writeOutputFile(store, "bmp/about_box.bmp", encodeBmp24(paintAboutBox()));
 }

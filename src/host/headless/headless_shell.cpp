@@ -80,19 +80,23 @@ void HeadlessShell::serve(int64_t ms) {
     const int64_t shellEnd = shellStart + ms;
     for (;;) {
         // Wait for the next expiry or the end, whichever comes first, and meanwhile for the
-        // PC link; while a PC is served the link is polled at least every 10 ms.
-        const int64_t target = std::min(timers_.nextDue().value_or(shellEnd), shellEnd);
-        Clock::time_point wake = wallStart + milliseconds(target - shellStart);
+        // PC link; while a PC is served the link is polled at least every 10 ms, and the end
+        // waits until the PC has left.
         const bool serving = device.linkState != 0;
+        const int64_t next = timers_.nextDue().value_or(shellEnd);
+        const int64_t target = serving ? next : std::min(next, shellEnd);
+        Clock::time_point wake = wallStart + milliseconds(target - shellStart);
         if (serving) wake = std::min(wake, Clock::now() + milliseconds(kLinkPollMs));
         if (waitForLink(wake) || serving) pollLink();
         // Fire what is due by now. An expiry that ran long makes the following ones fire
-        // late, still in their order.
+        // late, still in their order. Time runs past the end only while a PC holds it.
         const auto elapsed =
             std::chrono::duration_cast<milliseconds>(Clock::now() - wallStart).count();
-        const int64_t reached = std::min<int64_t>(shellStart + elapsed, shellEnd);
+        const bool stillServing = device.linkState != 0;
+        const int64_t reached =
+            stillServing ? shellStart + elapsed : std::min<int64_t>(shellStart + elapsed, shellEnd);
         timers_.advanceTo(reached, inputs_.timer);
-        if (reached >= shellEnd) break;
+        if (reached >= shellEnd && device.linkState == 0) break;
     }
 }
 

@@ -37,6 +37,7 @@ class HeadlessShell final : public Platform {
     void wait(int64_t ms);
     // Runs `ms` of real time, firing each timer when the wall clock reaches it and serving
     // the PC link as soon as its socket is readable (and every 10 ms while a PC is served).
+    // A PC connected when the time is up holds the serve until it leaves.
     void serve(int64_t ms);
 
     // The last presented frame; before the first present, the framebuffer as it stands.

@@ -1,18 +1,15 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
-//   lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] [--link-address IPV4]
-//                    [--link-port PORT] [--link-log FILE [--link-log-bytes]]
-//                    (-e SCRIPT | --script FILE)...
+//   lumetra-headless [OPTION]... (-e SCRIPT | --script FILE)...   (--help lists the options)
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,47 +17,34 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_log_writer.h"
-#include "host/link_options.h"
+#include "host/option_parser.h"
 #include "host/platform.h"
+#include "host/shell_options.h"
 #include "host/utc_clock.h"
-#include "link/link_protocol.h"
+#include "link/link_log.h"
 #include "link/link_socket.h"
 
 namespace {
 
 constexpr int kExitFault = 2;
+constexpr const char* kProgram = "lumetra-headless";
 
-constexpr const char* kUsage =
-    "usage: lumetra-headless [--dir DIR] [--clock YYYY-MM-DDTHH:MM:SSZ] "
-    "[--link-address IPV4] [--link-port PORT] [--link-log FILE [--link-log-bytes]] "
-    "(-e SCRIPT | --script FILE)...\n"
-    "  --link-address, --link-port  where the PC link listens from power-on\n"
-    "               (default 0.0.0.0 and 23130; port 0 takes any free port)\n"
-    "  --link-log FILE  log each PC-link request and reply, decoded, to FILE (- for\n"
-    "               standard error); --link-log-bytes adds a hex dump of the bytes\n"
+constexpr const char* kScriptCommands =
     "script commands, one per line or separated by \";\":\n"
     "  key NAME     click the key NAME (Key0..Key9, KeySpace, KeyClear, KeyPower, KeyExit,\n"
     "               KeyOk, KeyLeft, KeyRight, KeyDown, KeyUp, KeyF1..KeyF4)\n"
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
-    "  shot PATH    write the screen to PATH (.png or .ppm)\n";
+    "  shot PATH    write the screen to PATH (.png or .ppm)\n"
+    "Exit status: 0 when every script ran, 2 for a bad option (nothing runs) or at the first\n"
+    "faulty script line.\n";
 
 struct Options {
-    std::optional<std::string> dir;
+    ShellOptions shell;
     std::optional<int64_t> clockStart;
-    uint32_t linkAddress = INADDR_ANY;
-    uint16_t linkPort = kLinkPort;
     std::vector<ScriptSource> scripts;
-    std::optional<std::string> linkLogName;
-    bool linkLogBytes = false;
-    std::unique_ptr<LinkLogWriter> linkLog;
 };
-
-int optionFault(const std::string& what) {
-    std::fprintf(stderr, "lumetra-headless: %s\n%s", what.c_str(), kUsage);
-    return kExitFault;
-}
 
 // Opens a script file for reading as it runs; a folder is refused here.
 bool openScriptFile(const std::string& name, int& fd, std::string& error) {
@@ -91,77 +75,42 @@ bool openScriptFile(const std::string& name, int& fd, std::string& error) {
     _exit(kExitFault);
 }
 
-// Reads the options; script files are opened here, relative to the directory the shell was
-// started in. Returns the exit status to end with, or nothing to go on.
-std::optional<int> parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--link-log-bytes") {
-            options.linkLogBytes = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        const size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        }
-        if (name != "--dir" && name != "--clock" && name != "-e" && name != "--script" &&
-            name != "--link-address" && name != "--link-port" && name != "--link-log") {
-            return optionFault("unknown option '" + arg + "'");
-        }
-        if (!value) {
-            if (i + 1 >= argc) return optionFault("option '" + name + "' needs a value");
-            value = argv[++i];
-        }
-        if (name == "--dir") {
-            options.dir = *value;
-        } else if (name == "--clock") {
-            int64_t seconds = 0;
-            if (!parseUtcTimestamp(value->c_str(), seconds)) {
-                return optionFault("bad --clock '" + *value +
-                                   "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)");
-            }
-            options.clockStart = seconds;
-        } else if (name == "--link-address") {
-            if (!parseLinkAddress(*value, options.linkAddress)) {
-                return optionFault("bad --link-address '" + *value + "' (want an IPv4 address)");
-            }
-        } else if (name == "--link-port") {
-            if (!parseLinkPort(*value, options.linkPort)) {
-                return optionFault("bad --link-port '" + *value + "' (want 0..65535)");
-            }
-        } else if (name == "--link-log") {
-            options.linkLogName = *value;
-        } else if (name == "-e") {
-            options.scripts.push_back({*value, ""});
-        } else {
-            int fd = -1;
-            std::string error;
-            if (!openScriptFile(*value, fd, error)) {
-                return optionFault("cannot read script '" + *value + "': " + error);
-            }
-            options.scripts.push_back({"", *value, fd});
-        }
-    }
-    if (options.scripts.empty()) return optionFault("no script given (-e SCRIPT or --script FILE)");
-    if (options.linkLogBytes && !options.linkLogName) {
-        return optionFault("--link-log-bytes adds to a log: give --link-log FILE too");
-    }
-    if (options.linkLogName) {
-        std::string error;
-        options.linkLog = LinkLogWriter::open(*options.linkLogName, options.linkLogBytes, error);
-        if (!options.linkLog) {
-            return optionFault("cannot write the link log '" + *options.linkLogName + "': " +
-                               error);
-        }
-    }
-    return std::nullopt;
+// The headless shell's own options beside the shared ones. Script files are opened as they
+// are named, relative to the directory the shell was started in.
+void addHeadlessOptions(OptionParser& parser, Options& options) {
+    parser.add("clock", 0, "YYYY-MM-DDTHH:MM:SSZ",
+               "the UTC time the instrument's clock starts at (default: the real time); it "
+               "then moves with the shell's time, virtual (wait) or real (serve)",
+               [&options](const std::string& value, std::string& error) {
+                   int64_t seconds = 0;
+                   if (!parseUtcTimestamp(value.c_str(), seconds)) {
+                       error = "bad --clock '" + value +
+                               "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)";
+                       return false;
+                   }
+                   options.clockStart = seconds;
+                   return true;
+               });
+    parser.add("", 'e', "SCRIPT",
+               "run the script SCRIPT, given on the command line; scripts run in the order "
+               "given, all in one instrument",
+               [&options](const std::string& value, std::string&) {
+                   options.scripts.push_back({value, ""});
+                   return true;
+               });
+    parser.add("script", 0, "FILE",
+               "run the script file FILE, opened relative to the folder the shell was started "
+               "in (before --dir applies) and read one line at a time as it runs",
+               [&options](const std::string& value, std::string& error) {
+                   int fd = -1;
+                   std::string why;
+                   if (!openScriptFile(value, fd, why)) {
+                       error = "cannot read script '" + value + "': " + why;
+                       return false;
+                   }
+                   options.scripts.push_back({"", value, fd});
+                   return true;
+               });
 }
 
 }  // namespace
@@ -169,18 +118,23 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
     Options options;
-    if (const std::optional<int> status = parseOptions(argc, argv, options)) return *status;
-
-    if (options.dir && chdir(options.dir->c_str()) != 0) {
-        std::fprintf(stderr, "lumetra-headless: cannot enter '%s': %s\n", options.dir->c_str(),
-                     std::strerror(errno));
-        return kExitFault;
+    OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
+                        "Runs the instrument without a window, from scripts.");
+    addShellOptions(parser, options.shell, "the current one");
+    addHeadlessOptions(parser, options);
+    parser.addNotes(kScriptCommands);
+    if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
+    if (options.scripts.empty()) return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    std::unique_ptr<LinkLogWriter> linkLog;
+    if (const std::string why = openLinkLog(options.shell.link, linkLog); !why.empty()) {
+        return parser.fault(why);
     }
+    if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
-    chooseLinkAddress(options.linkAddress, options.linkPort);
-    setLinkLogSink(options.linkLog.get());
+    placeLink(options.shell.link, kProgram);
+    setLinkLogSink(linkLog.get());
     ScriptRunner runner(shell);
     int status = 0;
     for (const ScriptSource& script : options.scripts) {
@@ -191,6 +145,8 @@ int main(int argc, char** argv) {
         }
         if (script.fd >= 0) close(script.fd);
     }
+    // A PC's unfinished write is dropped with its temporary file; the old file stays.
+    stopLink();
     setPlatform(nullptr);
     setLinkLogSink(nullptr);
     return status;

@@ -18,8 +18,22 @@ public:
     explicit ScriptLines(const ScriptSource& source) : fd_(source.fd), rest_(source.text) {}
 
     // The next line, without its newline; false at the end or on a fault (`error` set).
+    // A script file may begin with the UTF-8 byte-order mark some editors write; it is no
+    // part of the first line.
     bool next(std::string_view& line, std::string& error) {
         if (fd_ < 0) return nextInText(line);
+        const bool first = !pastFirstLine_;
+        pastFirstLine_ = true;
+        if (!nextInFile(line, error)) return false;
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (first && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        return true;
+    }
+
+private:
+    bool nextInFile(std::string_view& line, std::string& error) {
         line_.clear();
         while (true) {
             if (chunkPos_ == chunkSize_ && !fill(error)) return false;
@@ -49,7 +63,6 @@ public:
         }
     }
 
-private:
     bool nextInText(std::string_view& line) {
         if (rest_.empty()) return false;
         const size_t end = rest_.find('\n');
@@ -82,6 +95,7 @@ private:
     size_t chunkPos_ = 0;
     size_t chunkSize_ = 0;
     bool ended_ = false;
+    bool pastFirstLine_ = false;
 };
 
 }  // namespace

@@ -1,11 +1,24 @@
 #include "host/window/face_images.h"
 
 #include <string>
+#include <vector>
+
+#include "host/window/picture_file.h"
 
 namespace {
 
+// SDL decodes the picture from the bytes read and checked beforehand, never from the file:
+// its own reader would wait on a pipe and believe any size a header claims.
+SDL_Surface* loadSurface(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!readPictureFile(path.c_str(), bytes)) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr) return nullptr;
+    return SDL_LoadBMP_RW(source, 1);
+}
+
 SDL_Texture* loadTexture(SDL_Renderer* renderer, const std::string& path) {
-    SDL_Surface* surface = SDL_LoadBMP(path.c_str());
+    SDL_Surface* surface = loadSurface(path);
     if (surface == nullptr) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
@@ -44,5 +57,5 @@ void FaceImages::load(SDL_Renderer* renderer) {
     }
     aboutMenu_ = loadTexture(renderer, "bmp/menu_about.bmp");
     aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");
-    icon_ = SDL_LoadBMP("bmp/icon.bmp");
+    icon_ = loadSurface("bmp/icon.bmp");
 }

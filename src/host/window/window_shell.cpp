@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "display/display_state.h"
@@ -43,6 +45,13 @@ double monotonicMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// LUMETRA_ABOUT_BOX=own: the window's own About box even where the system offers its
+// message box, so that both can be seen (and tested) on one machine.
+bool wantsOwnAboutBox() {
+    const char* choice = std::getenv("LUMETRA_ABOUT_BOX");
+    return choice != nullptr && std::strcmp(choice, "own") == 0;
+}
+
 double msSince(std::chrono::steady_clock::time_point then) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - then)
         .count();
@@ -51,7 +60,9 @@ double msSince(std::chrono::steady_clock::time_point then) {
 }  // namespace
 
 WindowShell::WindowShell(bool reportTiming)
-    : reportTiming_(reportTiming), startedAt_(std::chrono::steady_clock::now()) {}
+    : reportTiming_(reportTiming),
+      startedAt_(std::chrono::steady_clock::now()),
+      ownAboutBoxOnly_(wantsOwnAboutBox()) {}
 
 WindowShell::~WindowShell() {
     if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
@@ -281,12 +292,12 @@ void WindowShell::showAboutBox() {
                                     &ok,
                                     nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+    if (!ownAboutBoxOnly_ && SDL_ShowMessageBox(&box, &pressed) == 0) {
         repaint();
         return;
     }
-    // No message box here (an X server without its core fonts, say): the window shows its own,
-    // over the face, until OK, Enter or Escape.
+    // No message box here (an X server without its core fonts, say), or the own one asked
+    // for: the window shows its own, over the face, until OK, Enter or Escape.
     aboutBoxOpen_ = true;
     menu_.open = false;
     dirty_ = true;

@@ -84,6 +84,8 @@ private:
     KeyPicture keyPictures_[kKeyCount] = {};
     std::vector<int> drawOrder_;  // keys with a picture over the face, the latest last
     AboutMenu menu_;
-    // The window's own About box, shown where the system has no message box to offer.
+    // The window's own About box, shown where the system has no message box to offer, or
+    // always when the environment asks for it (LUMETRA_ABOUT_BOX=own).
     bool aboutBoxOpen_ = false;
+    bool ownAboutBoxOnly_;
 };

@@ -79,6 +79,27 @@ function flushStore(done) {
   });
 }
 
+// The object URL of the trace link used last. A link gets its URL only as it is used (the
+// press of a mouse button, or the click a keyboard gives), and that revokes the URL of the
+// one before: the page holds at most one, however many traces it lists and however often the
+// list is rebuilt, and a download always brings the file as it is now.
+let traceUrl = null;
+
+// False when the trace is gone since the list was made (the next flush lists what is there).
+function prepareTraceLink(link, path) {
+  if (traceUrl !== null && link.href === traceUrl) return true;
+  let bytes;
+  try {
+    bytes = FS.readFile(path);
+  } catch {
+    return false;
+  }
+  if (traceUrl !== null) URL.revokeObjectURL(traceUrl);
+  traceUrl = URL.createObjectURL(new Blob([bytes], { type: "image/bmp" }));
+  link.href = traceUrl;
+  return true;
+}
+
 function refreshTraces() {
   const list = document.getElementById("traces");
   list.replaceChildren();
@@ -101,9 +122,13 @@ function refreshTraces() {
     for (const name of names) {
       const li = document.createElement("li");
       const link = document.createElement("a");
-      const bytes = FS.readFile(path + "/" + name);
-      link.href = URL.createObjectURL(new Blob([bytes], { type: "image/bmp" }));
+      const file = path + "/" + name;
+      link.href = "#";
       link.download = name;
+      link.addEventListener("mousedown", () => prepareTraceLink(link, file));
+      link.addEventListener("click", (event) => {
+        if (!prepareTraceLink(link, file)) event.preventDefault();  // not the page itself
+      });
       link.textContent = name;
       li.appendChild(link);
       ul.appendChild(li);
