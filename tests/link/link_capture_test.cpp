@@ -1,9 +1,10 @@
 // The PC link as a tool developer watches it: lumetra-headless started with --link-log and
 // --link-log-bytes, a scripted lumetra-link session of every command against it, the log it
 // wrote, and that log made into a capture (tools/wireshark/link-log-to-pcap) and decoded by
-// the dissector (tools/wireshark/lumetra_link.lua) with tshark. A stand-in instrument sends
-// a wrong byte sum for the dissector to flag. The capture tests skip, saying so, where
-// tshark or text2pcap is not installed.
+// the dissector (tools/wireshark/lumetra_link.lua) with tshark; where the loopback can be
+// captured, the session captured live too. A stand-in instrument sends a wrong byte sum for
+// the dissector to flag. The capture tests skip, saying so, where tshark or text2pcap is not
+// installed or the loopback cannot be captured.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "free_port.h"
 #include "link_programs.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +69,8 @@ std::string missingCaptureTools() {
     }
     return "";
 }
+
+std::string rowsFromTree(const std::string& tree);
 
 // A TCP connection to loopback `port` that sends raw bytes, as a tool with a fault would.
 class RawPc {
@@ -194,21 +198,15 @@ protected:
         return text;
     }
 
-    // tshark's fields of every frame the dissector decoded, one line per frame:
-    // type|command|continues|block|path|sum|sum status.
+    // What the dissector decoded, one line per request or reply (a frame may hold several):
+    // type|command|continues|block|path|sum|sum status, from tshark's tree of each.
     Outcome decode(const fs::path& capture, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"tshark", "-X", "lua_script:" + kDissector, "-r",
-                                          capture.string(), "-Y", "lumetra_link", "-T", "fields",
-                                          "-E", "separator=|", "-E", "occurrence=a",
-                                          "-E", "aggregator=,"};
+                                          capture.string(), "-V", "-O", "lumetra_link"};
         args.insert(args.end(), extra.begin(), extra.end());
-        for (const char* field :
-             {"lumetra_link.type", "lumetra_link.command", "lumetra_link.continues",
-              "lumetra_link.block", "lumetra_link.path", "lumetra_link.sum",
-              "lumetra_link.sum.status"}) {
-            args.insert(args.end(), {"-e", field});
-        }
-        return runProgram(args, dir);
+        Outcome r = runProgram(args, dir);
+        r.out = rowsFromTree(r.out);
+        return r;
     }
 
     fs::path dir;
@@ -236,6 +234,55 @@ std::string row(const char* type, int command, int continues = 0, int block = 0,
                   block ? std::to_string(block).c_str() : "", path.c_str(), sumText.c_str(),
                   status.c_str());
     return text;
+}
+
+// The number in the last parentheses of a tree line ("Command: write file (167)").
+int numberInParentheses(const std::string& text) {
+    const size_t open = text.rfind('(');
+    return open == std::string::npos ? 0 : std::atoi(text.c_str() + open + 1);
+}
+
+// The rows of tshark's verbose tree: each "Lumetra PC link, ..." line begins a request or
+// reply, whose fields follow indented ("    [Block: 2]", "    Path: serv/").
+std::string rowsFromTree(const std::string& tree) {
+    std::string out;
+    struct Pdu {
+        std::string type;
+        int command = 0, continues = 0, block = 0;
+        std::string path;
+        int64_t sum = -1;
+        bool good = false;
+    };
+    std::vector<Pdu> pdus;
+    bool inside = false;
+    for (const std::string& line : lines(tree)) {
+        if (line.rfind("Lumetra PC link, ", 0) == 0) {
+            pdus.emplace_back();
+            inside = true;
+            continue;
+        }
+        if (line.empty() || line[0] != ' ') inside = false;
+        if (!inside || line.rfind("    ", 0) != 0 || line[4] == ' ') continue;
+        std::string field = line.substr(4);
+        if (field.front() == '[' && field.back() == ']') field = field.substr(1, field.size() - 2);
+        const size_t colon = field.find(": ");
+        const std::string name = colon == std::string::npos ? field : field.substr(0, colon);
+        const std::string value = colon == std::string::npos ? "" : field.substr(colon + 2);
+        Pdu& p = pdus.back();
+        if (name == "Type") p.type = value;
+        if (name == "Command") p.command = numberInParentheses(value);
+        if (name == "Continues") p.continues = numberInParentheses(value);
+        if (name == "Block") p.block = std::atoi(value.c_str());
+        if (name == "Path") p.path = value;
+        if (name == "Byte sum") p.sum = std::stoll(value, nullptr, 16);
+        if (name == "Byte sum status") p.good = value.rfind("Good", 0) == 0;
+    }
+    for (const Pdu& p : pdus) {
+        std::string line = row(p.type.c_str(), p.command, p.continues, p.block, p.path, p.sum);
+        if (p.sum >= 0 && !p.good) line.back() = '0';
+        out += line + "\n";
+    }
+    return out;
 }
 
 // The number of a command named in a log line ("write file" is 167).
@@ -378,6 +425,63 @@ TEST_F(LinkCaptureTest, TheDissectorDecodesTheSessionAsItRan) {
     EXPECT_EQ(count(r.out, "Byte sum does not match"), 0) << r.out;
 }
 
+// Where the loopback can be captured (as root, or with the capture right), the same session
+// captured live, with the real segments and the connections' opening and closing, decodes as
+// its log says.
+TEST_F(LinkCaptureTest, ALiveLoopbackCaptureDecodesAsTheLogSays) {
+    std::string missing = missingCaptureTools();
+    if (missing.empty() && findProgram("dumpcap").empty()) missing = "dumpcap is not installed";
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const fs::path capture = dir / "live.pcapng";
+    // The capture takes a moment to begin after it says so: knocks on a port nobody listens
+    // on show when its packets reach the file, before the session starts.
+    const uint16_t knock = freePort();
+    const pid_t dumpcap = spawnProgram(
+        {"dumpcap", "-i", "lo", "-f",
+         "tcp port " + std::to_string(port) + " or tcp port " + std::to_string(knock), "-w",
+         capture.string()},
+        "/dev/null", dir / "dumpcap.out", dir / "dumpcap.err");
+    ASSERT_GT(dumpcap, 0);
+    // However the test ends, the capture ends with it.
+    struct Stop {
+        pid_t pid;
+        bool ended = false;
+        void now() {
+            if (ended) return;
+            kill(pid, SIGINT);
+            waitpid(pid, nullptr, 0);
+            ended = true;
+        }
+        ~Stop() { now(); }
+    } stop{dumpcap};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool capturing = false, ended = false;
+    std::error_code ec;
+    uintmax_t empty = 0;
+    while (!capturing && !ended && std::chrono::steady_clock::now() < end) {
+        if (readText(dir / "dumpcap.err").find("Capturing on") != std::string::npos) {
+            const uintmax_t size = fs::file_size(capture, ec);
+            if (!ec && empty == 0) empty = size;
+            capturing = !ec && empty > 0 && size > empty;
+            if (!capturing) RawPc{knock};
+        }
+        ended = waitpid(dumpcap, nullptr, WNOHANG) == dumpcap;
+        if (!capturing && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop.ended = ended;
+    if (!capturing) {
+        stop.now();
+        GTEST_SKIP() << "the loopback cannot be captured here: " << readText(dir / "dumpcap.err");
+    }
+    runSession();
+    // The last segments reach the capture, then it is closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop.now();
+    const Outcome r = decode(capture, {"-o", "lumetra_link.port:" + std::to_string(port)});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), rowsFromLog(readText(log))) << r.out;
+}
+
 // A capture made from the bytes of one exchange: each piece one TCP segment, "I" from the
 // PC to port 23130, "O" back.
 struct Piece {
@@ -496,9 +600,9 @@ TEST_F(LinkCaptureTest, RequestsThatShareASegmentAndOddHeaders) {
     ASSERT_TRUE(writeCapture(dir, pieces, 40000, capture, errors)) << errors;
     const Outcome r = decode(capture);
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request,request|160,160|||||",
-                                                      "reply,reply|160,160|||||",
-                                                      "request,request|168,161|||||"}))
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request|160|||||", "request|160|||||",
+                                                      "reply|160|||||", "reply|160|||||",
+                                                      "request|168|||||", "request|161|||||"}))
         << r.out;
     const Outcome experts = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-r",
                                         capture.string(), "-q", "-z", "expert"},
