@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "host/platform.h"
+#include "instrument/events.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/platform.h"
 
 class QuietPlatform final : public Platform {
 public:

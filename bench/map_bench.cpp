@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "display/framebuffer.h"
-#include "menus/map_window.h"
+#include "instrument/startup_load.h"
+#include "map/map.h"
+#include "map/map_window.h"
 #include "runtime/device_state.h"
-#include "storage/startup_load.h"
-#include "workorders/map.h"
 
 namespace {
 

@@ -8,14 +8,16 @@
 #include "default_store.h"
 #include "display/framebuffer.h"
 #include "host/headless/headless_shell.h"
+#include "instrument/dispatch.h"
+#include "instrument/events.h"
+#include "instrument/mode_entry.h"
+#include "instrument/startup_load.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
-#include "runtime/events.h"
-#include "scanner/scanner.h"
+#include "scanner/scanner_keys.h"
 #include "scanner/scanner_screens.h"
-#include "storage/startup_load.h"
-#include "workorders/simulation.h"
+#include "scanner/scanner_start.h"
+#include "world/simulation.h"
 
 namespace {
 

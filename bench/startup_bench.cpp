@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "default_store.h"
+#include "instrument/startup_load.h"
 #include "runtime/device_state.h"
-#include "storage/startup_load.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The trace bitmaps and the start-up image. The first byte picks the file (and for a trace
 // whether the index plane is frozen), the rest is its content.
 #include "fuzz_instrument.h"
+#include "instrument/power.h"
 #include "runtime/device_state.h"
-#include "runtime/power.h"
 #include "storage/list_files.h"
 #include "storage/trace_file.h"
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "display/framebuffer.h"
-#include "host/platform.h"
+#include "instrument/power.h"
 #include "runtime/device_state.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void prepareInstrument() {
     emptyStore();
     resetDeviceState();
     setPlatform(nullptr);  // the firmware's own shell that shows nothing
+    // What power-on hands the link, for the harnesses that serve it without a power-on.
+    attachLinkToInstrument();
     initPalette();
     initDrawingState();
 }

@@ -1,21 +1,23 @@
-// An impatient user: each input byte is a key click, a timer expiry or a stretch of virtual
-// time, delivered from power-on on a copy of the store a new instrument starts with. Whatever
+// An impatient user in a patchy network: each input byte is a key click, a timer expiry, a
+// connection event of the network module or a stretch of virtual time, delivered from power-on on a copy of the store a new instrument starts with. Whatever
 // the sequence, the screen state stays within the values the screens know, no list holds
 // more than it can, the F-key group switch is on exactly on the top-level screens, and at the
 // end the power key still shuts the instrument down and starts it again at the mode menu.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "fuzz_instrument.h"
-#include "host/platform.h"
 #include "host/timer_scheduler.h"
 #include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "link/link_socket.h"
+#include "instrument/device_inputs.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -35,8 +37,11 @@ private:
 
 // The firmware's own timers, in the order an input byte names them.
 constexpr int32_t kTimers[] = {1, 2, 4, 5, 6, 7};
+// Every event the network module raises, in the order an input byte names them.
+constexpr KeyCode kConnectionEvents[] = {105, 108, 109, 110, 111, 120, 121, 122, 123, 124, 125};
 constexpr int kKeyBytes = kKeyCount * 8;  // bytes 0..183: a key
-constexpr int kTimerBytes = 24;           // bytes 184..207: a timer expiry
+constexpr int kTimerBytes = 12;           // bytes 184..195: a timer expiry
+constexpr int kEventBytes = 12;           // bytes 196..207: a connection event (207: the last)
 // Bytes 208..255: a wait of 100 ms per step, 100 ms to 4.8 s.
 
 // The folders of the default store the firmware reads (the key images are the window's).
@@ -115,8 +120,14 @@ void step(QuietShell& shell, uint8_t byte) {
         // Only a running timer can expire.
         const int32_t n = kTimers[(byte - kKeyBytes) % 6];
         if (shell.timers.running(n)) onTimer(n);
+    } else if (byte < kKeyBytes + kTimerBytes + kEventBytes) {
+        const int i = std::min<int>(byte - kKeyBytes - kTimerBytes, 10);
+        require(isConnectionEvent(kConnectionEvents[i]), "a connection event");
+        // Off, nothing is raised; on, the screen shown decides.
+        require(raiseConnectionEvent(kConnectionEvents[i]) == (device.deviceOn == 1),
+                "a connection event reaches an instrument that is on");
     } else {
-        const int64_t ms = (byte - kKeyBytes - kTimerBytes + 1) * 100;
+        const int64_t ms = (byte - kKeyBytes - kTimerBytes - kEventBytes + 1) * 100;
         shell.timers.advanceTo(shell.timers.now() + ms, onTimer);
     }
 }

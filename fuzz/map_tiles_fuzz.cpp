@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "fuzz_instrument.h"
-#include "menus/map_window.h"
+#include "instrument/startup_load.h"
+#include "map/map.h"
+#include "map/map_window.h"
 #include "runtime/device_state.h"
-#include "storage/startup_load.h"
-#include "workorders/map.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fuzz_instrument.h"
 #include "runtime/device_state.h"
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 #include "storage/settings_file.h"
 #include "storage/trace_file.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "fuzz_instrument.h"
-#include "menus/trace_menus.h"
+#include "instrument/dispatch.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
 #include "storage/trace_file.h"
+#include "trace/trace_menus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepareInstrument();

@@ -1,13 +1,17 @@
 // The detector's connection screen: the server connection's events, one notice each, until
 // the work-order download completes and the measurement screens take over.
+#include "detector/connection_keys.h"
+
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
+#include "detector/server_events.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/list_files.h"
 #include "workorders/connection_notices.h"
-#include "workorders/simulation.h"
 #include "workorders/work_order_list.h"
+#include "world/simulation.h"
 
 namespace {
 
@@ -19,7 +23,7 @@ void completeDownload() {
     takeDownload();
     saveTargetList();
     drawLevelScreen();
-    device.ModeScreen = 3;
+    device.ModeScreen = ScreenMeasuring;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 // centre instead.
 #include "detector/delay_estimate.h"
 
-#include "detector/detector_state.h"
 #include "detector/fft.h"
+#include "runtime/detector_state.h"
 
 namespace {
 

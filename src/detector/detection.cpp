@@ -8,8 +8,9 @@
 
 #include "detector/delay_estimate.h"
 #include "detector/detector_keys.h"
-#include "host/platform.h"
+#include "detector/map_display_keys.h"
 #include "runtime/device_state.h"
+#include "runtime/platform.h"
 
 const double kLeakThresholdDb[kLeakThresholdCount] = {-60, -54, -46, -40, -34, -26,
                                                       -20, -14, -6,  0,   1000};

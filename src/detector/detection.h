@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "detector/detector_result.h"
+#include "runtime/detector_result.h"
 #include "runtime/key_codes.h"
 
 // Levels in dBmV/m of the eleven alarm thresholds; the last one is "off".

@@ -4,15 +4,16 @@
 
 #include "detector/detection.h"
 #include "detector/detector_screens.h"
+#include "detector/leak_map_display.h"
+#include "detector/map_display_keys.h"
+#include "detector/server_events.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
-#include "storage/trace_file.h"
-#include "workorders/leak_map_display.h"
+#include "storage/trace_folders.h"
+#include "trace/trace_save.h"
 #include "workorders/work_order_list.h"
 
 namespace {
-
-constexpr const char* kTraceFolder = "trace/Leakage detector/";
 
 DetectorState& det() {
     return device.detector;
@@ -82,18 +83,7 @@ bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
         }
         return true;
     }
-    if (!withSaveQuestion || device.display.indexPlaneFrozen != 1) return false;
-    if (code == KeyF1) {
-        // The trace is the screen redrawn without the question, taken from the index plane
-        // that the question left as it was.
-        redraw();
-        device.display.indexPlaneFrozen = 0;
-        saveTrace(kTraceFolder);
-    } else if (code == KeyF4) {
-        device.display.indexPlaneFrozen = 0;
-        redraw();
-    }
-    return true;
+    return withSaveQuestion && saveQuestionKeys(code, TraceFolderDetector, redraw);
 }
 
 HandlerResult measurementKeys(KeyCode code) {

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "detector/detector_screens.h"
+#include "detector/leak_map_display.h"
+#include "detector/status_strip.h"
 #include "display/text.h"
 #include "display/widgets.h"
 #include "runtime/device_state.h"
-#include "workorders/leak_map_display.h"
-#include "workorders/status_strip.h"
 
 const char* const kBandNames[3] = {"AERO", "MID", "LTE"};
 const uint8_t kBandColours[3] = {4, 7, 5};

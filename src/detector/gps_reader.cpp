@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "map/map.h"
 #include "runtime/device_state.h"
-#include "workorders/map.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "detector/detector_screens.h"
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/shapes.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 

@@ -1,13 +1,16 @@
 // The map display's keys: the exit question over everything, the report question and the
 // refusal, the save question, the close-leak drop-downs and the map's own keys.
+#include "detector/map_display_keys.h"
+
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
+#include "detector/leak_map_display.h"
 #include "display/widgets.h"
+#include "map/map.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
+#include "trace/trace_save.h"
 #include "workorders/connection_notices.h"
-#include "workorders/leak_map_display.h"
-#include "workorders/map.h"
 #include "workorders/work_order_list.h"
 
 namespace {

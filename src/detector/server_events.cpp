@@ -1,5 +1,7 @@
 // Server connection events that reach the measurement screens: the state that remembers a
 // pending notice changes and the screen is redrawn with it; an error screen stops measuring.
+#include "detector/server_events.h"
+
 #include "detector/detector_keys.h"
 #include "detector/detector_screens.h"
 #include "runtime/device_state.h"
@@ -15,6 +17,14 @@ constexpr ConnectionStep kConnectionSteps[] = {
     {122, 0, kKeep, 0, showConnectionOk},         {123, 3, kKeep, 1, showNoResponse},
     {110, 4, kKeep, kKeep, showNoDataFromServer}, {111, 5, kKeep, kKeep, showOutOfHub},
 };
+
+// A question over the screen stays in front: the notice waits in its state and comes with
+// the redraw that follows the answer, as a tick's readings do. A redraw now would wipe the
+// question while it still takes the keys.
+bool questionOpen() {
+    return device.detector.exitQuestionOpen == 1 || device.display.indexPlaneFrozen == 1 ||
+           device.workOrders.reportQuestionOpen == 1 || device.workOrders.closeRefusalOpen == 1;
+}
 
 }  // namespace
 
@@ -39,6 +49,7 @@ int32_t serverEvent(KeyCode code) {
         // Over a measurement screen the notice stays pending and comes with the redraw; only
         // the connection's success is shown at once.
         applyConnectionStep(*step);
+        if (questionOpen()) return 0;
         drawDetectorScreen();
         if (code == 122) showConnectionOk();
         return 0;
@@ -65,6 +76,6 @@ int32_t serverEvent(KeyCode code) {
         default:
             return 1;
     }
-    drawDetectorScreen();
+    if (!questionOpen()) drawDetectorScreen();
     return 0;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "display/display_state.h"
 #include "runtime/device_state.h"
+#include "runtime/display_state.h"
 
 void initPalette();
 // Power-on values of the rectangles, the list style and the background index image.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/display_state.h"
+#include "runtime/display_state.h"
 #include "runtime/key_codes.h"
 
 void drawBatterySymbol();

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 #include "storage/trace_file.h"
 
 namespace {
@@ -174,7 +174,8 @@ std::string refusalText(const LinkNote& n) {
             return format("the file has %lld bytes, more than the %d one reply holds",
                           static_cast<long long>(n.size), kLinkSmallFileMax);
         case LinkRefusal::NotWritable:
-            return "not a file that can be written (a folder, a device, or no file name)";
+            return "not a file that can be written (a folder, a device, no file name, or a "
+                   "name of the instrument's own temporary files)";
         case LinkRefusal::CannotCreate:
             return "the file cannot be created: " + errorText(n.error);
         case LinkRefusal::WriteFailed:

@@ -1,5 +1,6 @@
 #include "host/utc_clock.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -57,6 +58,14 @@ UtcTime utcFromSeconds(int64_t seconds) {
     gmtime_r(&t, &fields);
     return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
             fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+}
+
+std::string formatUtcTimestamp(int64_t seconds) {
+    const UtcTime t = utcFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
 }
 
 int64_t utcSecondsNow() {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 // Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999); false for anything else or for a
 // date that does not exist, such as February 30.
@@ -11,6 +12,9 @@ bool parseUtcTimestamp(const char* text, int64_t& seconds);
 
 // The calendar date and time of `seconds` since 1970-01-01T00:00:00Z.
 UtcTime utcFromSeconds(int64_t seconds);
+
+// `seconds` since 1970 as "YYYY-MM-DDTHH:MM:SSZ", the form parseUtcTimestamp reads.
+std::string formatUtcTimestamp(int64_t seconds);
 
 // The current real time.
 int64_t utcSecondsNow();

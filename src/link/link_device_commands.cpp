@@ -1,15 +1,23 @@
 // The commands that act on the instrument rather than on its files: reload and the
 // reference level. The scanner state and the single measurement are the scanner's own.
+#include "link/link_device_commands.h"
+
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
-#include "storage/settings_block.h"
-#include "storage/startup_load.h"
+#include "runtime/settings_block.h"
+
+namespace {
+
+void (*reloadAction)() = nullptr;
+
+}  // namespace
+
+void setLinkReload(void (*reload)()) {
+    reloadAction = reload;
+}
 
 int32_t reloadCommand() {
-    reloadDeviceFiles();
-    // A switched-off instrument re-reads its files but keeps its screen dark.
-    if (device.deviceOn == 1) dispatchKey(EventRedraw);
+    if (reloadAction != nullptr) reloadAction();
     // The reply is the one built last, bytes and length unchanged.
     return 1;
 }

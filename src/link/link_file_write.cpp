@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
@@ -28,9 +29,14 @@ bool copyPath(char (&to)[kLinkPathSize], const std::string& from) {
 }
 
 // Only a plain file, or one still to be made, can be written; a folder or device cannot,
-// nor a path that names no file at all ("", or one ending in a separator).
+// nor a path that names no file at all ("", or one ending in a separator), nor a name of
+// the instrument's own temporary files, which the next power-on would clear away.
 bool writable(const std::string& path) {
     if (path.empty() || path.back() == '/') return false;
+    const size_t slash = path.find_last_of('/');
+    if (isTemporaryFileName(path.c_str() + (slash == std::string::npos ? 0 : slash + 1))) {
+        return false;
+    }
     struct stat st;
     return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
@@ -71,6 +77,7 @@ int32_t startFileWrite() {
         return refuse(LinkRefusal::PathTooLong);
     }
     link.transferFile = fd;
+    setDeviceRelease(stopLink);  // the record now holds a descriptor
     link.transferOpen = TransferWrite;
     replyWithSum(LinkWriteFile);
     // An empty file.

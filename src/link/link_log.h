@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "link/link_protocol.h"
-#include "link/link_refusal.h"
+#include "runtime/link_refusal.h"
 
 enum class LinkNoteKind : uint8_t {
     Listening,  // the listener is bound: local address and port

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/link_refusal.h"
+#include "runtime/link_refusal.h"
 
 // The path in a request payload, relative to the working directory with "/" or "\" between
 // its parts. False, with the request to be treated as naming a file that cannot be opened,

@@ -10,9 +10,10 @@
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace {
+
+void (*servingEndAction)() = nullptr;
 
 // Requests served in one poll at most, so that a PC sending without pause cannot hold the
 // shell: the rest waits for the next poll, which the readable socket brings at once.
@@ -59,6 +60,10 @@ void serveArrived() {
 
 }  // namespace
 
+void setServingEndAction(void (*action)()) {
+    servingEndAction = action;
+}
+
 void pollLink() {
     LinkServiceState& link = device.link;
     if (!link.connected) {
@@ -74,7 +79,7 @@ void pollLink() {
     // command served meanwhile has ended it, and its temporary file goes at once.
     if (link.transferOpen == TransferWrite && device.linkState != LinkWriteFile) closeTransfer();
     // The timer steps that fell due while the PC was served go on now, in their order.
-    if (!link.connected) releaseHeldTimers();
+    if (!link.connected && servingEndAction != nullptr) servingEndAction();
 }
 
 int linkPollFd() {

@@ -16,3 +16,7 @@ void pollLink();
 // listener; -1 while there is nothing to wait on (before the first power-on, or while a
 // reply waits to leave, which the 10 ms polls send).
 int linkPollFd();
+
+// What the instrument does once no PC is served (the timer steps held meanwhile go on); the
+// instrument hands it over with the reload action, before the link listens.
+void setServingEndAction(void (*action)());

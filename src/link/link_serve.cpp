@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "display/present_frame.h"
 #include "link/link_request.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/platform.h"
+#include "runtime/timer_numbers.h"
 #include "scanner/channel_measurement.h"
 
 namespace {
@@ -141,5 +142,5 @@ void endServing(LinkEnd why) {
     // A transfer that has not finished cannot go on in another connection.
     closeTransfer();
     // Timer 1 stopped while the connection was served; the poll for the next one resumes.
-    platform().startTimer(1, 100);
+    platform().startTimer(TimerLinkPoll, kLinkPollPeriodMs);
 }

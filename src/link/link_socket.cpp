@@ -41,6 +41,7 @@ void startListener() {
     }
     link.listenSocket = fd;
     link.listening = 1;
+    setDeviceRelease(stopLink);  // the record now holds a descriptor
     noteListening();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
@@ -61,6 +62,7 @@ int32_t startTraceRead() {
         return refuse(LinkRefusal::NotAFile);
     }
     link.transferFile = fd;
+    setDeviceRelease(stopLink);  // the record now holds a descriptor
     link.transferOpen = TransferRead;
     return nextBlock();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/link_protocol.h"
-#include "link/link_refusal.h"
+#include "runtime/link_refusal.h"
 
 // The transfer kinds of transferOpen.
 enum : uint8_t { TransferNone = 0, TransferRead = 1, TransferWrite = 2 };

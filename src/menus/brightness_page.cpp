@@ -1,9 +1,9 @@
 #include "menus/brightness_page.h"
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/shapes.h"
 #include "display/text.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 
 void drawBrightnessPage() {

@@ -1,78 +1,12 @@
-// The mode menu, the mode-entry reset and the way back from a mode.
+// The mode menu and the way back to it from any mode.
 #include "menus/mode_menu.h"
 
-#include "detector/band_frequencies.h"
-#include "detector/band_setup.h"
-#include "detector/calibration.h"
-#include "detector/detector_entry.h"
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/entry_screens.h"
-#include "menus/map_window.h"
-#include "menus/menu_items.h"
+#include "map/map.h"
+#include "menus/mode_resets.h"
 #include "runtime/device_state.h"
-#include "settings/settings_power_on.h"
-#include "workorders/map.h"
-#include "workorders/simulation.h"
-#include "workorders/work_order_reset.h"
-
-namespace {
-
-// Everything a mode starts from, whichever mode it is.
-void resetForModeEntry() {
-    device.OperationMode = device.menuCursor;
-    device.fkeyMenuEnabled = 0;
-    device.scanner.scanMaxHold = 0;
-    // Zoom, track and follow, the reload of the tile; the track log's position is also the
-    // drive's route position.
-    resetMapForModeEntry();
-    resetDetectorForModeEntry();
-    resetWorkOrdersForModeEntry();
-    resetConnectionEdits();
-    device.world.currentLeak.leakId = -1;
-    device.world.currentLeak.status = 0;
-    device.world.sentCount = 0;
-    device.gpsFix = 0;
-    device.files.commentCount = 0;
-    roundPlanFrequencies();
-}
-
-HandlerResult enterDetector() {
-    resetDetectorScreens();
-    device.displayType = 0;
-    device.ModeScreen = 0;
-    device.map.heading = 0;
-    setMapWindow(0, 48, 239, 288);
-    setUpBands();
-    computeBandFrequencies();
-    computeCalibration();
-    if (device.settings.autostart == 1) {
-        drawGpsWait();
-        device.ModeScreen = 1;
-        return ResultStartDetector;
-    }
-    drawServerQuestion();
-    return ResultNone;
-}
-
-HandlerResult enterScanner() {
-    computeCalibration();
-    device.ModeScreen = 0;
-    device.scanner.scanMarker =
-        static_cast<uint8_t>((device.settings.scanMinChannel + device.settings.scanMaxChannel) / 2);
-    drawScannerStart();
-    return ResultStartScanner;
-}
-
-HandlerResult enterWorkOrders() {
-    setMapWindow(0, 38, 239, 302);
-    device.workOrders.selectedWorkOrder = 0;
-    device.ModeScreen = 0;
-    if (device.demoMode == 1) simulationStep();
-    drawWorkOrderQuestion();
-    return 3;  // no timer
-}
-
-}  // namespace
+#include "runtime/screen_states.h"
 
 void drawModeMenu() {
     drawScreenHead("Operation modes");
@@ -83,33 +17,13 @@ void drawModeMenu() {
     drawTopLevelSoftKeys();
 }
 
-HandlerResult modeMenuKeys(KeyCode code) {
-    if (code == EventTick) return ResultNone;
-    if (code != KeyOk) {
-        moveCursor(code, device.menuCursor, 3);
-        drawModeMenu();
-        return ResultNone;
-    }
-    resetForModeEntry();
-    switch (device.OperationMode) {
-        case 1:
-            return enterDetector();
-        case 2:
-            return enterScanner();
-        case 3:
-            return enterWorkOrders();
-        default:
-            return ResultNone;
-    }
-}
-
 HandlerResult leaveMode() {
     device.menuCursor = device.OperationMode;
     device.fkeyMenuEnabled = 1;
-    device.OperationMode = 0;
+    device.OperationMode = ModeMenu;
     resetWorkOrdersForModeExit();
     releaseMapObjects();
     drawModeMenu();
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     return ResultStopTick;
 }

@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
-#include "detector/detector_state.h"
-#include "display/display_state.h"
-#include "link/link_service_state.h"
-#include "scanner/scanner_state.h"
-#include "settings/settings_state.h"
-#include "storage/file_state.h"
-#include "storage/settings_block.h"
-#include "workorders/map_state.h"
-#include "workorders/work_order_state.h"
-#include "workorders/world_state.h"
+#include "runtime/detector_state.h"
+#include "runtime/display_state.h"
+#include "runtime/file_state.h"
+#include "runtime/link_service_state.h"
+#include "runtime/map_state.h"
+#include "runtime/scanner_state.h"
+#include "runtime/settings_block.h"
+#include "runtime/settings_state.h"
+#include "runtime/work_order_state.h"
+#include "runtime/world_state.h"
 
 inline constexpr int kKeyRingSize = 10;
 
@@ -72,5 +72,9 @@ struct DeviceState {
 
 extern DeviceState device;
 
-// Program start: the record zero-filled, the battery at 70 and the key ring empty.
+// Program start: the record zero-filled, the battery at 70, the key ring empty and the
+// demonstration's generator at its seed. What the record holds open (the link's sockets and
+// transfer file) is first let go through the release its owner registered.
 void resetDeviceState();
+// The owner of the record's open descriptors registers how to close them (one release).
+void setDeviceRelease(void (*release)());

@@ -4,9 +4,9 @@
 // means "empty", a push that would make the write position catch up with the read position
 // would silently discard every pending key; such a push is dropped instead, so pending keys
 // are never overwritten.
+#include "runtime/key_ring.h"
+
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
-#include "runtime/events.h"
 
 namespace {
 
@@ -35,15 +35,10 @@ void clearKeyRing() {
     device.keyRing.readPos = -1;
 }
 
-HandlerResult drainKeys() {
+bool nextKey(KeyCode& code) {
     KeyRing& ring = device.keyRing;
-    HandlerResult result = ResultNone;
-    while (ring.readPos != ring.writePos) {
-        ring.readPos = advance(ring.readPos);
-        const HandlerResult r = dispatchKey(ring.codes[ring.readPos]);
-        // A non-zero result ends the drain; the keys behind it wait for the next one.
-        if (r != ResultNone) return r;
-        result = ResultKeysProcessed;
-    }
-    return result;
+    if (ring.readPos == ring.writePos) return false;
+    ring.readPos = advance(ring.readPos);
+    code = ring.codes[ring.readPos];
+    return true;
 }

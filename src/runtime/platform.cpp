@@ -1,4 +1,4 @@
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 namespace {
 

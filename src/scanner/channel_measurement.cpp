@@ -5,12 +5,13 @@
 
 #include "detector/calibration.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "scanner/scanner_levels.h"
-#include "workorders/simulation.h"
+#include "world/simulation.h"
 
 void enterScannerState() {
-    device.OperationMode = 2;
-    device.ModeScreen = 0;
+    device.OperationMode = ModeScanner;
+    device.ModeScreen = ScreenStart;
     computeCalibration();
 }
 

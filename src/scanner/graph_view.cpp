@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"

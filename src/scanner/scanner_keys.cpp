@@ -1,42 +1,25 @@
 // Keys and events of the scanner's views. While the save question is open (the index plane
 // is frozen) only its two answers count; the tick is ignored too, so the levels stand still
 // and the frozen picture is what gets saved.
+#include "scanner/scanner_keys.h"
+
 #include "display/widgets.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
-#include "scanner/scanner.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
 #include "scanner/scanner_screens.h"
-#include "storage/trace_file.h"
+#include "storage/trace_folders.h"
+#include "trace/trace_save.h"
 
 namespace {
 
-constexpr const char* kTraceFolder = "trace/Spectrum scanner/";
 constexpr int kListPage = 17;
-
-bool saveQuestionOpen() {
-    return device.display.indexPlaneFrozen == 1;
-}
-
-void answerSaveQuestion(KeyCode code) {
-    if (code == KeyF1) {
-        drawScannerView();
-        device.display.indexPlaneFrozen = 0;
-        saveTrace(kTraceFolder);
-    } else if (code == KeyF4) {
-        device.display.indexPlaneFrozen = 0;
-        drawScannerView();
-    }
-}
 
 // The save question and the level updates come first in either view; true when one of them
 // took the event.
 bool takenByBothViews(KeyCode code) {
-    if (saveQuestionOpen()) {
-        answerSaveQuestion(code);
-        return true;
-    }
+    if (saveQuestionKeys(code, TraceFolderScanner, drawScannerView)) return true;
     if (code == EventTick || code == EventLevelRefresh) {
         scannerUpdate(code);
         return true;
@@ -72,16 +55,6 @@ void scannerUpdate(KeyCode code) {
     if (code == EventTick) s.scanThreshold = spanMinimum(shownLevels()) + 10.0;
     if (s.scanView == 1) formatLevelTexts();
     drawScannerView();
-}
-
-HandlerResult scannerStartKeys(KeyCode code) {
-    if (code != EventModeSecond) return ResultNone;
-    device.menuCursor = 4;
-    device.scanner.scanView = 0;
-    device.ModeScreen = 3;
-    measureLevels();
-    drawGraphScreen();
-    return ResultNone;
 }
 
 HandlerResult graphViewKeys(KeyCode code) {

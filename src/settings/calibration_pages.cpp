@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
 
@@ -60,7 +61,7 @@ void openManualPage() {
     setEntryText("");
     device.fkeyMenuEnabled = 0;
     pages().entry.entryMode = EntryNumeric;
-    device.ModeScreen = 0;
+    device.ModeScreen = ScreenStart;
     device.menuCursor = 1;
     device.calibrationSubPage = 2;
     drawManualCalibrationPage();
@@ -164,7 +165,7 @@ HandlerResult autoCalibrationKeys(KeyCode code) {
         // The list closes with the page, so the calibration page is not left greyed.
         device.dropDownOpen = 0;
         device.menuCursor = 1;
-        device.settingsPage = 5;
+        device.settingsPage = PageCalibration;
         device.calibrationSubPage = 0;
         drawCalibrationPage();
         return ResultNone;
@@ -222,7 +223,7 @@ HandlerResult manualCalibrationKeys(KeyCode code) {
     if (code == KeyExit || code == KeyF4) {
         pages().passwordState = 0;
         device.menuCursor = 2;
-        device.settingsPage = 5;
+        device.settingsPage = PageCalibration;
         pages().entry.entryMode = EntryLetters;
         device.calibrationSubPage = 0;
         drawCalibrationPage();

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/profile_pages.h"
 #include "settings/server_page.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/pilot_frequencies.h"
 #include "settings/settings_page.h"

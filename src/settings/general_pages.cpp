@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"

@@ -2,8 +2,8 @@
 // band settings keep their channel numbers, which then point into the new plan.
 #include "settings/measurement_page.h"
 
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"

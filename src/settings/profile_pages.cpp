@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "display/menu_items.h"
 #include "display/text.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"

@@ -1,7 +1,6 @@
 #include "settings/settings_list.h"
 
 #include "display/widgets.h"
-#include "menus/settings_list_screen.h"
 #include "runtime/device_state.h"
 #include "settings/calibration_pages.h"
 #include "settings/connections_page.h"
@@ -9,6 +8,7 @@
 #include "settings/general_pages.h"
 #include "settings/info_page.h"
 #include "settings/measurement_page.h"
+#include "settings/settings_list_screen.h"
 
 namespace {
 

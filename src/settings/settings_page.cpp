@@ -6,12 +6,13 @@
 #include "display/framebuffer.h"
 #include "display/text.h"
 #include "display/widgets.h"
-#include "menus/settings_list_screen.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
+#include "settings/settings_list_screen.h"
 
 void leaveSettingsPage() {
     device.menuCursor = device.settingsPage;
-    device.settingsPage = 0;
+    device.settingsPage = PageSettingsList;
     device.fkeyMenuEnabled = 1;
     drawSettingsList();
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/display_state.h"
+#include "runtime/display_state.h"
 #include "runtime/key_codes.h"
 
 inline constexpr uint8_t kBordersNoTop = 14;  // a value row under its label shares its line

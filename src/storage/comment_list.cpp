@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
 #include "storage/list_files.h"

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/byte_order.h"
+
 namespace {
 
 // Temporary files are the target's name, this suffix and mkstemp's six letters or digits.
@@ -138,7 +140,9 @@ bool readFileWhole(const char* path, std::vector<uint8_t>& bytes, size_t limit) 
 
 static uint32_t wholeFileWriteCount = 0;  // process-wide, not instrument state
 
-uint32_t wholeFileWrites() { return wholeFileWriteCount; }
+uint32_t wholeFileWrites() {
+    return wholeFileWriteCount;
+}
 
 int beginFileWrite(const char* path, std::string& target, std::string& tempPath) {
     ++wholeFileWriteCount;
@@ -153,7 +157,9 @@ int beginFileWrite(const char* path, std::string& target, std::string& tempPath)
     return fd;
 }
 
-bool writeFileBytes(int fd, const uint8_t* data, size_t size) { return writeAll(fd, data, size); }
+bool writeFileBytes(int fd, const uint8_t* data, size_t size) {
+    return writeAll(fd, data, size);
+}
 
 bool finishFileWrite(int fd, const char* tempPath, const char* target) {
     bool ok = close(fd) == 0;
@@ -218,91 +224,4 @@ bool readListTail(const char* path, int32_t first, size_t recordSize, ListTail& 
     const uint8_t* from = bytes.data() + 4 + static_cast<size_t>(first) * recordSize;
     tail.records.assign(from, from + static_cast<size_t>(tail.count) * recordSize);
     return true;
-}
-
-bool ByteReader::u8(uint8_t& v) {
-    if (remaining() < 1) return false;
-    v = data[pos++];
-    return true;
-}
-
-bool ByteReader::u16(uint16_t& v) {
-    if (remaining() < 2) return false;
-    v = getLe16(data + pos);
-    pos += 2;
-    return true;
-}
-
-bool ByteReader::i16(int16_t& v) {
-    uint16_t u;
-    if (!u16(u)) return false;
-    v = static_cast<int16_t>(u);
-    return true;
-}
-
-bool ByteReader::i32(int32_t& v) {
-    if (remaining() < 4) return false;
-    v = static_cast<int32_t>(getLe32(data + pos));
-    pos += 4;
-    return true;
-}
-
-bool ByteReader::bytes(void* out, size_t n) {
-    if (remaining() < n) return false;
-    if (n > 0) std::memcpy(out, data + pos, n);
-    pos += n;
-    return true;
-}
-
-bool ByteReader::skip(size_t n) {
-    if (remaining() < n) return false;
-    pos += n;
-    return true;
-}
-
-void ByteWriter::u16(uint16_t v) {
-    uint8_t b[2];
-    putLe16(b, v);
-    bytes(b, 2);
-}
-
-void ByteWriter::i16(int16_t v) {
-    u16(static_cast<uint16_t>(v));
-}
-
-void ByteWriter::i32(int32_t v) {
-    uint8_t b[4];
-    putLe32(b, static_cast<uint32_t>(v));
-    bytes(b, 4);
-}
-
-void ByteWriter::bytes(const void* data, size_t n) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + n);
-}
-
-void putLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void putLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void putLe64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint16_t getLe16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t getLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint64_t getLe64(const uint8_t* p) {
-    return static_cast<uint64_t>(getLe32(p)) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
 }

@@ -2,10 +2,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/byte_order.h"
 #include "runtime/device_state.h"
+#include "runtime/profile_record.h"
 #include "storage/file_io.h"
 #include "storage/list_files.h"
-#include "storage/profile_record.h"
 
 namespace {
 

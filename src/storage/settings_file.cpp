@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
+#include "runtime/settings_block.h"
 #include "storage/file_io.h"
-#include "storage/settings_block.h"
 
 int32_t readSettings() {
     std::vector<uint8_t> bytes;
@@ -27,7 +28,8 @@ int32_t writeSettings() {
     // page's list; the file keeps the stored 3, which the next power-on would otherwise read as
     // an AERO OFDM and turn into QAM.
     SettingsBlock stored = device.settings;
-    if (device.ScreenGroup == 2 && device.settingsPage == 3 && stored.bandMode[0] == 2) {
+    if (device.ScreenGroup == GroupSettings && device.settingsPage == PageDetector &&
+        stored.bandMode[0] == 2) {
         stored.bandMode[0] = 3;
     }
     uint8_t image[kSettingsSize];

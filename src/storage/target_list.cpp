@@ -2,10 +2,11 @@
 // while the instrument runs its demonstration.
 #include <vector>
 
+#include "runtime/byte_order.h"
 #include "runtime/device_state.h"
+#include "runtime/leak_record.h"
 #include "storage/file_io.h"
 #include "storage/list_files.h"
-#include "workorders/leak_record.h"
 
 namespace {
 

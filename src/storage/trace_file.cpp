@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/framebuffer.h"
+#include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
 

@@ -13,7 +13,5 @@ int32_t readTraceBitmap(const char* path);
 // folder + "n. MM.DD.YYYY hh-mm-ss" + ending, from traceCounter and the host clock;
 // traceCounter grows by one. Returns false when the name does not fit `size`.
 bool traceName(const char* folder, const char* ending, char* out, size_t size);
-void saveTrace(const char* folder);
-void askSaveTrace();
 // Sorts dirList newest (highest number) first.
 void sortTraceNames(int32_t count);

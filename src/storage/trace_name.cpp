@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/platform.h"
 #include "runtime/device_state.h"
+#include "runtime/platform.h"
 #include "storage/trace_file.h"
 
 bool traceName(const char* folder, const char* ending, char* out, size_t size) {

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/menu_items.h"
 #include "display/widgets.h"
-#include "menus/entry_screens.h"
-#include "menus/menu_items.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "workorders/channel_match.h"
+#include "workorders/connecting_notice.h"
 
 namespace {
 
@@ -19,13 +20,13 @@ constexpr uint8_t kGreen = 3;
 constexpr uint8_t kYellow = 6;
 
 bool onConnectionScreen() {
-    return device.ModeScreen == 2;
+    return device.ModeScreen == ScreenConnecting;
 }
 
 // The head of the connection screen: the antenna hint belongs to the detector only.
 void drawConnectionHead() {
     drawScreenHead(modeTitle());
-    if (device.OperationMode != 3) drawAntennaHint();
+    if (device.OperationMode != ModeWorkOrders) drawAntennaHint();
 }
 
 void headOnConnectionScreen() {

@@ -1,24 +1,27 @@
 // Keys of the Work order mode: the download question, the connection and the work-order
 // screen with its list, drop-downs and details box.
+#include "workorders/work_order_keys.h"
+
 #include <algorithm>
 
 #include "display/widgets.h"
-#include "menus/entry_screens.h"
+#include "map/map.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/list_files.h"
-#include "storage/trace_file.h"
+#include "storage/trace_folders.h"
+#include "trace/trace_save.h"
+#include "workorders/connecting_notice.h"
 #include "workorders/connection_notices.h"
-#include "workorders/map.h"
-#include "workorders/simulation.h"
 #include "workorders/work_order_list.h"
 #include "workorders/work_order_screen.h"
+#include "world/simulation.h"
 
 namespace {
 
 constexpr HandlerResult kResultListShown = 21;
 constexpr HandlerResult kResultReportSent = 23;
-constexpr const char* kTraceFolder = "trace/Work orders/";
 
 void centreOnSelected() {
     if (const LeakRecord* order = selectedWorkOrderRecord()) centreOn(order->x, order->y);
@@ -145,11 +148,11 @@ void dropDownKeys(KeyCode code) {
 HandlerResult workOrderQuestionKeys(KeyCode code) {
     switch (code) {
         case KeyF1:
-            device.ModeScreen = 2;
+            device.ModeScreen = ScreenConnecting;
             drawConnectingNotice();
             return ResultStartConnect2;
         case KeyF4:
-            device.ModeScreen = 3;
+            device.ModeScreen = ScreenMeasuring;
             loadTargetList();
             loadCommentList();
             buildWorkOrderTexts();
@@ -179,7 +182,7 @@ HandlerResult workOrderConnectionKeys(KeyCode code) {
             saveCommentList();
             buildWorkOrderTexts();
             drawWorkOrderScreen();
-            device.ModeScreen = 3;
+            device.ModeScreen = ScreenMeasuring;
             return ResultNone;
         default:
             return ResultNone;
@@ -188,17 +191,7 @@ HandlerResult workOrderConnectionKeys(KeyCode code) {
 
 HandlerResult workOrderScreenKeys(KeyCode code) {
     // The save question takes only its two answers; the screen under it stays as it was.
-    if (device.display.indexPlaneFrozen == 1) {
-        if (code == KeyF1) {
-            drawWorkOrderScreen();
-            device.display.indexPlaneFrozen = 0;
-            saveTrace(kTraceFolder);
-        } else if (code == KeyF4) {
-            device.display.indexPlaneFrozen = 0;
-            drawWorkOrderScreen();
-        }
-        return ResultNone;
-    }
+    if (saveQuestionKeys(code, TraceFolderWorkOrders, drawWorkOrderScreen)) return ResultNone;
     if (code == KeyExit) return leaveMode();
 
     WorkOrderState& w = device.workOrders;

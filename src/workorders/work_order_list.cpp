@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "workorders/channel_match.h"
 #include "workorders/leak_texts.h"
 
@@ -98,7 +99,7 @@ void buildReport() {
     WorldState& world = device.world;
     WorkOrderState& w = device.workOrders;
     const int32_t count = workOrdersHeld();
-    if (device.OperationMode != 1) {
+    if (device.OperationMode != ModeDetector) {
         w.reportCount = count;
         for (int32_t i = 0; i < count; ++i) setReportEntry(i, f.workOrderList[i]);
         return;

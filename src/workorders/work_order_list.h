@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "workorders/leak_record.h"
+#include "runtime/leak_record.h"
 
 // workOrderCount bounded by the list's capacity: the number of records that may be read.
 int32_t workOrdersHeld();

@@ -7,14 +7,18 @@
 #include <cstring>
 
 #include "display/framebuffer.h"
+#include "display/menu_items.h"
 #include "display/text.h"
 #include "display/widgets.h"
+#include "map/map.h"
 #include "runtime/device_state.h"
 #include "workorders/leak_texts.h"
-#include "workorders/map.h"
 #include "workorders/work_order_list.h"
 
 namespace {
+
+constexpr int32_t kWorkOrderQuestionTop = 200;
+constexpr uint8_t kQuestionFill = 6;  // yellow
 
 constexpr int32_t kRowHeight = 16;
 constexpr int32_t kColumnX = 110;
@@ -164,4 +168,11 @@ void drawCommentList(int32_t cursor) {
     list.visibleRows = 14;
     drawList(list, count, cursor, texts);
     drawSoftKeys("Page Up", "    ", "    ", "Page Down");
+}
+
+void drawWorkOrderQuestion() {
+    drawScreenHead(modeTitle());
+    static const char* const kLines[] = {"Download", "work order list?"};
+    drawMessageBox(kWorkOrderQuestionTop, kQuestionFill, 2, kLines, "");
+    drawSoftKeys("Yes", "", "", "No");
 }

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "detector/detector_state.h"
 #include "detector/fft.h"
+#include "runtime/detector_state.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 
+#include "detector/connection_keys.h"
 #include "detector/detection.h"
 #include "detector/detector_screens.h"
+#include "detector/server_events.h"
 #include "detector_screen_fixture.h"
+#include "instrument/dispatch.h"
 #include "menus/mode_menu.h"
-#include "runtime/dispatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "detector/detector_result.h"
+#include "runtime/detector_result.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "detector/detector_result.h"
 #include "display/display_fixture.h"
+#include "runtime/detector_result.h"
 #include "runtime/device_state.h"
 
 // The band slots' modes as the band set-up leaves them, with the QAM count.

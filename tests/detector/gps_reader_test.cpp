@@ -9,9 +9,9 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
+#include "instrument/events.h"
+#include "map/map.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
-#include "workorders/map.h"
 
 namespace {
 

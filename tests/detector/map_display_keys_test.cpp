@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "detector/detector_keys.h"
+#include "detector/leak_map_display.h"
 #include "detector_screen_fixture.h"
-#include "workorders/leak_map_display.h"
 
 namespace {
 

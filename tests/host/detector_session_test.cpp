@@ -8,8 +8,8 @@
 
 #include "device_fixture.h"
 #include "host/headless/headless_shell.h"
+#include "instrument/events.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace fs = std::filesystem;
 

@@ -2,11 +2,13 @@
 // table, the screen opening where the framebuffer is shown, and held keys that look pressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "host/key_table.h"
+#include "host/menu_layout.h"
 #include "picture_files.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +88,37 @@ TEST(FacePictures, EveryKeyHasHeldAndReleasedPicturesSizedByItsOffsets) {
         EXPECT_LE(heldCentre[0] + heldCentre[1] + heldCentre[2],
                   releasedCentre[0] + releasedCentre[1] + releasedCentre[2])
             << name;
+    }
+}
+
+TEST(FacePictures, MenuPicturesHoldOneLabelledRowPerItemOfTheLayout) {
+    const struct {
+        const char* name;
+        FaceMenu menu;
+    } kMenus[] = {{"menu.bmp", FaceMenu::Top},
+                  {"menu_battery.bmp", FaceMenu::Battery},
+                  {"menu_network.bmp", FaceMenu::Network}};
+    for (const auto& m : kMenus) {
+        const Image image = picture(m.name);
+        ASSERT_EQ(image.width, menuWidth(m.menu)) << m.name;
+        ASSERT_EQ(image.height, menuRows(m.menu) * kMenuRowHeight) << m.name;
+        for (int row = 0; row < menuRows(m.menu); ++row) {
+            // Dark text on the light panel, starting at the inset, within the row.
+            int ink = 0;
+            int leftmost = image.width;
+            for (int y = row * kMenuRowHeight + 2; y < (row + 1) * kMenuRowHeight - 2; ++y) {
+                for (int x = 2; x < image.width - 2; ++x) {
+                    if (image.at(x, y)[0] < 100) {
+                        ++ink;
+                        leftmost = std::min(leftmost, x);
+                    }
+                }
+            }
+            EXPECT_GT(ink, 20) << m.name << " row " << row << ": " << menuLabel(m.menu, row);
+            // A letter may start a column or two into its cell ("1" does).
+            EXPECT_GE(leftmost, kMenuTextInset) << m.name << " row " << row;
+            EXPECT_LE(leftmost, kMenuTextInset + 4) << m.name << " row " << row;
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,18 +198,34 @@ TEST_F(HeadlessCliTest, HelpListsEveryOptionWithWhatItDoes) {
     const std::string help = readText(out);
     EXPECT_EQ(help.rfind("usage: lumetra-headless ", 0), 0u) << help;
     // Each option on a line of its own, with its help beside or under it.
-    for (const char* option : {"  --dir DIR  ", "  --clock YYYY-MM-DDTHH:MM:SSZ\n", "  -e SCRIPT  ",
-                               "  --script FILE  ", "  --link-address IPV4  ",
-                               "  --link-port PORT  ", "  -h, --help  "}) {
+    for (const char* option :
+         {"  --dir DIR  ", "  --clock YYYY-MM-DDTHH:MM:SSZ\n", "  -e SCRIPT  ", "  --script FILE  ",
+          "  --link-address IPV4  ", "  --link-port PORT  ", "  -h, --help  "}) {
         EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
     }
-    for (const char* what : {"the working directory", "the UTC time the instrument's clock starts",
-                             "run the script SCRIPT", "run the script file FILE",
-                             "default 127.0.0.1", "serve MS"}) {
+    for (const char* what :
+         {"the working directory", "the UTC time the instrument's clock starts",
+          "run the script SCRIPT", "run the script file FILE", "default 127.0.0.1", "serve MS"}) {
         EXPECT_NE(help.find(what), std::string::npos) << what;
     }
     EXPECT_EQ(run({"-h"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"}).status, 0);
     EXPECT_EQ(readText(out), help);
+}
+
+TEST_F(HeadlessCliTest, HelpListsTheControlsAndEveryCondition) {
+    const Outcome r = run({"--help"}, {"/bin/sh", "-c", "exec \"$@\" > help.txt", "sh"});
+    ASSERT_EQ(r.status, 0);
+    const std::string help = readText(dir / "help.txt");
+    for (const char* line : {"  battery PERCENT ", "  battery run-down ", "  network CONDITION ",
+                             "  clock YYYY-MM-DDTHH:MM:SSZ "}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    for (const char* name : {"no-wireless-signal", "signal-found", "server-not-answering",
+                             "server-answering", "no-wifi-network", "wifi-network-back",
+                             "hub-no-data", "outside-hub", "channel-not-in-plan",
+                             "synthesiser-failure", "other-tv-standard"}) {
+        EXPECT_NE(help.find(std::string(" ") + name + " "), std::string::npos) << name;
+    }
 }
 
 // A faulty line: exit 2 with its number; the lines before it ran, none after it.
@@ -232,6 +248,10 @@ TEST_P(FaultyScriptTest, StopsWithLineNumberAndRunsNothingAfter) {
     if (c.name == std::string("ScriptFile")) {
         std::ofstream(dir / "faulty.txt") << "shot before.ppm\n# comment\n\nfrobnicate 3\n"
                                           << "shot after.ppm\n";
+    }
+    if (c.name == std::string("ControlInScriptFile")) {
+        std::ofstream(dir / "controls.txt") << "shot before.ppm\nbattery 50\nbattery low\n"
+                                            << "shot after.ppm\n";
     }
     const Outcome r = run(c.args);
     EXPECT_EQ(r.status, 2);
@@ -280,6 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultyScript{"ScriptFile",
                      {"--script", "faulty.txt", "-e", "shot after.ppm"},
                      "faulty.txt:4: unknown command 'frobnicate'"},
+        FaultyScript{"BadBatteryLevel",
+                     {"-e", "shot before.ppm\nbattery 20\nbattery 101\nshot after.ppm"},
+                     "line 3: bad battery level '101' (want 0..100 or run-down)"},
+        FaultyScript{"UnknownCondition",
+                     {"-e", "shot before.ppm\nkey KeyPower\nnetwork server-asleep\nshot after.ppm"},
+                     "line 3: unknown network condition 'server-asleep' (lumetra-headless --help "
+                     "lists them)"},
+        FaultyScript{"BadClock",
+                     {"-e", "shot before.ppm", "-e", "clock 2026-13-01T00:00:00Z\nshot after.ppm"},
+                     "line 2: bad clock '2026-13-01T00:00:00Z' (want YYYY-MM-DDTHH:MM:SSZ, a real "
+                     "UTC date from 1970)"},
+        FaultyScript{"ControlInScriptFile",
+                     {"--script", "controls.txt", "-e", "shot after.ppm"},
+                     "controls.txt:3: bad battery level 'low' (want 0..100 or run-down)"},
         FaultyScript{"WholeLineIsReadBeforeItRuns",
                      {"-e", "shot before.ppm\nshot after.ppm; key KeyBogus"},
                      "line 2: unknown key 'KeyBogus'"}),
@@ -375,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{
             "UnknownOption", {"--frobnicate"}, "lumetra-headless: unknown option '--frobnicate'"},
         BadOption{"StrayArgument", {"shot"}, "lumetra-headless: unexpected argument 'shot'"},
-        BadOption{"ValueOfASwitch", {"--help=yes"}, "lumetra-headless: option '--help' takes no value"},
+        BadOption{
+            "ValueOfASwitch", {"--help=yes"}, "lumetra-headless: option '--help' takes no value"},
         BadOption{"BadLinkAddress",
                   {"--link-address", "localhost"},
                   "lumetra-headless: bad --link-address 'localhost'"},

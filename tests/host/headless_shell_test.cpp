@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "display/display_state.h"
 #include "host/utc_clock.h"
 #include "runtime/device_state.h"
+#include "runtime/display_state.h"
 
 namespace {
 
 // A shell whose clicks and expiries are recorded instead of reaching the firmware.
 class HeadlessShellTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { resetDeviceState(); }
 
     HeadlessShell makeShell(int64_t clockStart = 0) {

@@ -60,7 +60,7 @@ TEST(OptionParserTest, OptionsReachTheirTakeInOrderInEverySpelling) {
                             "--link-p", "7", "--link-address=1.2.3.4"});
     EXPECT_EQ(p.status, std::nullopt) << p.errors;
     EXPECT_EQ(p.taken, (std::vector<std::string>{"e=one", "dir=a b", "timing=", "e=two", "dir=-x",
-                                                  "link-port=7", "link-address=1.2.3.4"}));
+                                                 "link-port=7", "link-address=1.2.3.4"}));
     EXPECT_EQ(p.errors, "");
 }
 

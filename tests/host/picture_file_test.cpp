@@ -74,7 +74,8 @@ TEST_F(PictureFileTest, TheGeneratedPicturesAreTakenWhole) {
     for (const auto& entry : fs::directory_iterator(pictures)) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names.size(), 4 + 2u * kKeyCount);  // face, icon, menu, About box, keys
+    // The face, the icon, the menu and its two submenus, the About box, and the keys.
+    EXPECT_EQ(names.size(), 6 + 2u * kKeyCount);
     for (const std::string& name : names) {
         Bytes bytes;
         EXPECT_TRUE(readPictureFile((pictures / name).c_str(), bytes)) << name;

@@ -19,6 +19,14 @@ std::string describe(const Command& c) {
             return "serve " + std::to_string(c.ms);
         case CommandKind::Shot:
             return "shot [" + c.path + "]";
+        case CommandKind::Battery:
+            return "battery " + std::to_string(c.percent);
+        case CommandKind::BatteryRunDown:
+            return "battery run-down";
+        case CommandKind::Network:
+            return "network #" + std::to_string(c.condition);
+        case CommandKind::Clock:
+            return "clock " + std::to_string(c.utcSeconds);
     }
     return "?";
 }
@@ -54,6 +62,16 @@ const GoodLine kGoodLines[] = {
     {"key KeyUp;key KeyDown", {"key 18", "key 17"}},
     {";; key KeyOk ;", {"key 14"}},
     {"wait 10 # and a comment", {"wait 10"}},
+    {"battery 0", {"battery 0"}},
+    {"battery 20", {"battery 20"}},
+    {"battery 100", {"battery 100"}},
+    {"battery 007", {"battery 7"}},
+    {"battery run-down", {"battery run-down"}},
+    {"network no-wireless-signal", {"network #0"}},
+    {"network server-not-answering; network server-answering", {"network #2", "network #3"}},
+    {"network other-tv-standard", {"network #10"}},
+    {"clock 2026-03-02T08:05:09Z", {"clock 1772438709"}},
+    {"clock 1970-01-01T00:00:00Z", {"clock 0"}},
 };
 
 TEST(ScriptLine, ReadsCommands) {
@@ -105,6 +123,25 @@ const BadLine kBadLines[] = {
     {"shot png", "shot path must end in \".png\" or \".ppm\": 'png'"},
     {"shot \"unclosed.png", "unterminated quote"},
     {"key KeyOk; bogus", "unknown command 'bogus'"},
+    {"battery", "'battery' takes 1 argument, got 0"},
+    {"battery 20 30", "'battery' takes 1 argument, got 2"},
+    {"battery 101", "bad battery level '101' (want 0..100 or run-down)"},
+    {"battery 1000", "bad battery level '1000' (want 0..100 or run-down)"},
+    {"battery -1", "bad battery level '-1' (want 0..100 or run-down)"},
+    {"battery 20%", "bad battery level '20%' (want 0..100 or run-down)"},
+    {"battery \"\"", "bad battery level '' (want 0..100 or run-down)"},
+    {"battery full", "bad battery level 'full' (want 0..100 or run-down)"},
+    {"network", "'network' takes 1 argument, got 0"},
+    {"network 123", "unknown network condition '123' (lumetra-headless --help lists them)"},
+    {"network Server-Not-Answering",
+     "unknown network condition 'Server-Not-Answering' (lumetra-headless --help lists them)"},
+    {"network server not answering", "'network' takes 1 argument, got 3"},
+    {"clock", "'clock' takes 1 argument, got 0"},
+    {"clock 2026-02-30T08:00:00Z",
+     "bad clock '2026-02-30T08:00:00Z' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)"},
+    {"clock 2026-03-02 08:05:09", "'clock' takes 1 argument, got 2"},
+    {"clock 2026-03-02T08:05:09",
+     "bad clock '2026-03-02T08:05:09' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)"},
     {"wait\v10", "control character 0x0B at column 5"},
     {"key KeyOk; shot \"a\x01.png\"", "control character 0x01 at column 19"},
     {"# \x1b[2J", "control character 0x1B at column 3"},

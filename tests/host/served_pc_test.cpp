@@ -8,11 +8,11 @@
 
 #include "device_fixture.h"
 #include "host/headless/headless_shell.h"
+#include "instrument/events.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
 #include "link_peer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace fs = std::filesystem;
 

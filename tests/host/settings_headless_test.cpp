@@ -14,11 +14,11 @@
 #include "device_fixture.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
-#include "host/platform.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
-#include "storage/profile_record.h"
-#include "storage/settings_block.h"
+#include "runtime/platform.h"
+#include "runtime/profile_record.h"
+#include "runtime/settings_block.h"
 
 namespace fs = std::filesystem;
 

@@ -18,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -621,6 +622,89 @@ TEST_F(WindowTest, MissingPicturesGiveAPlainFaceThatStillWorks) {
     ASSERT_TRUE(startWindow(lumetra, storeCopy("bare", false))) << lumetraErrors();
     ASSERT_TRUE(click(125, 687));
     EXPECT_TRUE(awaitStartUp(frames)) << "the start-up screen\n" << lumetraErrors();
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+// The right-click menu's Battery and Network submenus drive the instrument as the headless
+// commands do: 20 % shows the low-battery notice with the next frame, and the receiver's
+// synthesiser failure brings the "PLL error!" screen over the Level screen. The conditions are
+// greyed while the instrument is off, and a greyed row does nothing.
+TEST_F(WindowTest, MenuSetsTheBatteryAndRaisesANetworkCondition) {
+    // The headless frames after the same steps; the PLL error screen stands still.
+    const fs::path store = storeCopy("headless", true);
+    Process headless;
+    const std::string script =
+        "key KeyPower; wait 1000; shot menu.ppm; battery 20; key Key0; shot low.ppm; "
+        "key KeyOk; key KeyF1; wait 8000; shot level.ppm; network synthesiser-failure; "
+        "shot pll.ppm";
+    ASSERT_TRUE(headless.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address",
+                                "127.0.0.1", "--link-port", "0", "-e", script},
+                               display, dir / "headless-out.txt", dir / "headless-errors.txt"));
+    ASSERT_EQ(headless.wait(2 * kReact), 0);
+    std::optional<Image> menu = readPpm(store / "menu.ppm");
+    std::optional<Image> low = readPpm(store / "low.ppm");
+    std::optional<Image> level = readPpm(store / "level.ppm");
+    std::optional<Image> pll = readPpm(store / "pll.ppm");
+    ASSERT_TRUE(menu && low && level && pll);
+    const std::optional<Image> networkMenu =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/menu_network.bmp");
+    ASSERT_TRUE(networkMenu) << "the Network submenu's picture";
+
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("window", true))) << lumetraErrors();
+    // The menu opens at (300, 300): rows of 28 pixels, "About Lumetra...", "Battery" and
+    // "Network"; a submenu that does not fit on the right opens on the left, level with its
+    // row: x 45 for the Battery submenu's 256 pixels, and the Network submenu's 320 at the
+    // window's left edge.
+    constexpr int kMenuX = 300, kMenuY = 300, kRow = 28;
+    auto row = [&](int r) { return kMenuY + r * kRow + kRow / 2; };
+    const int networkLeft = std::max(0, kMenuX + 1 - networkMenu->width);
+    auto networkShown = [&](const Image& s) {
+        return pictureDifferences(s, *networkMenu, networkLeft, kMenuY + 2 * kRow) == 0;
+    };
+
+    // Off: the Network submenu is greyed, and its rows do nothing.
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(2)));
+    const std::optional<Image> greyed = awaitShot(
+        [&](const Image& s) {
+            return pictureDifferences(s, *networkMenu, networkLeft, kMenuY + 2 * kRow) > 1000;
+        },
+        kReact);
+    EXPECT_TRUE(greyed) << "the conditions are greyed while the instrument is off";
+    ASSERT_TRUE(click(networkLeft + 60, row(2)));  // "No wireless signal"
+    ASSERT_TRUE(pressEscape());                    // closes the menu, not the window
+    ASSERT_TRUE(click(125, 687));
+    EXPECT_TRUE(awaitFrame(*menu, kReact)) << "the mode menu\n" << lumetraErrors();
+
+    // Battery, "20 % - low" (its fifth row), then a key that only redraws the menu.
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(1)));
+    ASSERT_TRUE(click(100, row(1) + 4 * kRow));
+    EXPECT_TRUE(awaitFrame(*menu, kReact)) << "the level shows with the next frame, not before";
+    ASSERT_TRUE(click(304, 863));  // Key0
+    EXPECT_TRUE(awaitFrame(*low, kReact)) << "the low-battery notice over the mode menu";
+
+    // Into the detector; once the Level screen is up (its soft-key bar, rows 300..319 of the
+    // opening), Network, "Receiver PLL failure" (its tenth row).
+    ASSERT_TRUE(click(303, 593));  // KeyOk
+    ASSERT_TRUE(click(191, 463));  // KeyF1, "Yes"
+    auto levelBar = [&](const Image& s) {
+        for (int y = 300; y < kScreenHeight; ++y) {
+            if (std::memcmp(s.at(kScreenX, kScreenY + y), level->at(0, y), kScreenWidth * 3) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(awaitShot(levelBar, kReact)) << "the Level screen";
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, row(2)));
+    EXPECT_TRUE(awaitShot(networkShown, kReact)) << "the conditions are not greyed while on";
+    ASSERT_TRUE(click(networkLeft + 60, row(2) + 9 * kRow));
+    EXPECT_TRUE(awaitFrame(*pll, kReact)) << "the PLL error screen";
+
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }

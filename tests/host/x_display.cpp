@@ -84,7 +84,8 @@ std::vector<unsigned long> XDisplay::dialogsOf(unsigned long owner) {
             Window transientFor = 0;
             XWindowAttributes attributes{};
             if (XGetTransientForHint(server, children[i], &transientFor) != 0 &&
-                transientFor == owner && XGetWindowAttributes(server, children[i], &attributes) != 0 &&
+                transientFor == owner &&
+                XGetWindowAttributes(server, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 dialogs.push_back(children[i]);
             }

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "instrument/events.h"
 #include "link/link_protocol.h"
 #include "link_peer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 #include "storage/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -184,8 +184,11 @@ TEST_F(LinkCommandsTest, WriteTakesPayloadsUpTo65535BytesAndAWriteEndingAtOnceLe
     pc.send(pathRequest(LinkWriteFile, "nowhere/x.bin"));
     pc.send(pathRequest(LinkWriteFile, ""));
     pc.send(pathRequest(LinkWriteFile, "trace/"));
+    // Nor a name of the instrument's own temporary files: power-on would delete it again.
+    pc.send(pathRequest(LinkWriteFile, "trace/big.bin.tmp-argets", 1));
     EXPECT_TRUE(pc.nothingBeforeHello());
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
+    EXPECT_FALSE(fs::exists("trace/big.bin.tmp-argets"));
 }
 
 TEST_F(LinkCommandsTest, WriteKeepsTheFilesPermissionsAndTakesTheLongestNames) {

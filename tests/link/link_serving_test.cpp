@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
 #include "link_peer.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace fs = std::filesystem;
 

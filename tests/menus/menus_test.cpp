@@ -2,10 +2,10 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
+#include "instrument/dispatch.h"
 #include "menus/brightness_page.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
-#include "runtime/dispatch.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ TEST_F(ManualPagesTest, EveryOptionCommandAndExitStatusHasItsEntry) {
         {"lumetra", LUMETRA_WINDOW_PATH, {}, "", {"0", "2", "3"}},
         {"lumetra-headless",
          LUMETRA_HEADLESS_PATH,
-         {"key", "click", "wait", "serve", "shot"},
+         {"key", "click", "wait", "serve", "shot", "battery", "network", "clock"},
          "SCRIPTS",
          {"0", "2"}},
         {"lumetra-link",

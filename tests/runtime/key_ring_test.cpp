@@ -1,8 +1,10 @@
+#include "runtime/key_ring.h"
+
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
+#include "instrument/events.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
 
 namespace {
 

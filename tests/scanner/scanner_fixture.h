@@ -5,8 +5,8 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
-#include "runtime/events.h"
-#include "workorders/demo_world.h"
+#include "instrument/events.h"
+#include "world/demo_world.h"
 
 class ScannerTest : public DeviceTest {
 protected:

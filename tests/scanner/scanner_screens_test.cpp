@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/dispatch.h"
-#include "scanner/scanner.h"
+#include "instrument/dispatch.h"
+#include "scanner/scanner_keys.h"
 #include "scanner/scanner_levels.h"
 #include "scanner_fixture.h"
 #include "storage/trace_file.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/profile_record.h"
 #include "settings/connections_page.h"
 #include "settings_fixture.h"
 #include "storage/list_files.h"
-#include "storage/profile_record.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "instrument/events.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 
 class SettingsTest : public DeviceTest {
 protected:

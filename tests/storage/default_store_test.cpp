@@ -8,8 +8,8 @@
 
 #include "device_fixture.h"
 #include "runtime/device_state.h"
+#include "runtime/settings_block.h"
 #include "storage/list_files.h"
-#include "storage/settings_block.h"
 #include "storage/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ fs::path defaultStore() {
 }
 
 class DefaultStoreTest : public DeviceTest {
-  protected:
+protected:
     void SetUp() override {
         DeviceTest::SetUp();
         const fs::path store = defaultStore();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "runtime/byte_order.h"
 #include "support/device_fixture.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "device_fixture.h"
-#include "runtime/events.h"
+#include "instrument/events.h"
 
 namespace fs = std::filesystem;
 

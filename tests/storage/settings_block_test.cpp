@@ -1,4 +1,4 @@
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 
 #include <gtest/gtest.h>
 

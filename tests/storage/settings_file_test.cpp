@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "byte_builder.h"
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 #include "support/device_fixture.h"
 
 namespace fs = std::filesystem;

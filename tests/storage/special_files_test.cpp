@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "instrument/events.h"
+#include "instrument/power.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
-#include "runtime/power.h"
 #include "storage/file_io.h"
 #include "storage/list_files.h"
 #include "storage/trace_file.h"

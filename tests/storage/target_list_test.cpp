@@ -7,9 +7,9 @@
 
 #include "byte_builder.h"
 #include "runtime/device_state.h"
+#include "runtime/leak_record.h"
 #include "storage/list_files.h"
 #include "support/device_fixture.h"
-#include "workorders/leak_record.h"
 
 namespace {
 

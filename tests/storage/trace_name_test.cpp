@@ -9,6 +9,7 @@
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
 #include "support/device_fixture.h"
+#include "trace/trace_save.h"
 
 namespace fs = std::filesystem;
 

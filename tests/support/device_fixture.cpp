@@ -7,8 +7,10 @@
 #include <iterator>
 #include <random>
 
-#include "display/display_state.h"
+#include "runtime/display_state.h"
+#if LUMETRA_TEST_LINK
 #include "link/link_socket.h"
+#endif
 
 SettingsBlock settingsFromFile(const std::vector<uint8_t>& bytes) {
     SettingsBlock s{};
@@ -48,8 +50,10 @@ void DeviceTest::SetUp() {
 }
 
 void DeviceTest::TearDown() {
+#if LUMETRA_TEST_LINK
     // The record is reset for the next test; its sockets and transfer file are closed here.
     stopLink();
+#endif
     setPlatform(nullptr);
     std::filesystem::current_path(previousDir);
     std::error_code ec;
@@ -58,8 +62,10 @@ void DeviceTest::TearDown() {
 
 void DeviceTest::restartDevice() {
     resetDeviceState();
+#if LUMETRA_TEST_LINK
     // Tests run side by side: a power-on in one listens on a free loopback port.
     chooseLinkAddress(INADDR_LOOPBACK, 0);
+#endif
 }
 
 void DeviceTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

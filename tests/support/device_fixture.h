@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
 #include "runtime/device_state.h"
-#include "storage/settings_block.h"
+#include "runtime/platform.h"
+#include "runtime/settings_block.h"
 
 // The settings record a settings file holds; a file of the wrong size fails the test and
 // gives a zero record.

@@ -1,8 +1,9 @@
 // The instrument in a real headless browser: the page loads, KeyPower shows the start-up
-// screen and then the mode menu, KeyF2 the Trace menu, and a brightness set before a shut-down
-// with "Yes" is still there after the page is reloaded. Every expected screen is the headless
-// shell's frame for the same keys, compared pixel for pixel. The list of saved traces holds
-// no object URL however often it is rebuilt, and a link used gets one, the only one.
+// screen and then the mode menu, KeyF2 the Trace menu, the panel's battery control brings the
+// low-battery notice with the next frame, and a brightness set before a shut-down with "Yes"
+// is still there after the page is reloaded. Every expected screen is the headless shell's
+// frame for the same keys, compared pixel for pixel. The list of saved traces holds no object
+// URL however often it is rebuilt, and a link used gets one, the only one.
 //   node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -19,7 +20,7 @@ if (!filestore) {
 
 const SCREEN = { left: 185, top: 72, width: 240, height: 320 };
 const KEYS = { KeyPower: [125, 687], KeyF1: [191, 463], KeyF2: [267, 463], KeyF4: [417, 463],
-  KeyLeft: [195, 593] };
+  KeyLeft: [195, 593], Key0: [304, 863] };
 let passed = 0;
 const scratch = mkdtempSync(join(tmpdir(), "lumetra-web-"));
 
@@ -150,6 +151,8 @@ async function checkTraceLinks(page) {
 const frames = {
   ...referenceFrames("key KeyPower; shot startup.ppm; wait 1500; shot menu.ppm; key KeyF2; shot trace.ppm",
     ["startup", "menu", "trace"]),
+  ...referenceFrames("key KeyPower; wait 1500; key KeyF2; key KeyF1; battery 20; key Key0; " +
+    "shot low.ppm", ["low"]),
   ...referenceFrames("key KeyPower; wait 1500; key KeyF4; key KeyLeft; key KeyLeft; key KeyLeft; " +
     "key KeyPower; key KeyF1; key KeyPower; wait 1500; shot dim.ppm", ["dim"]),
 };
@@ -189,11 +192,31 @@ try {
   const loadMs = await openInstrument(page, url);
   console.log(`page load to the face painted: ${loadMs} ms`);
 
+  const raiseDisabled = () => page.$eval("#network-raise", (b) => b.disabled);
+  if (!(await raiseDisabled())) fail("the conditions can be raised while the instrument is off");
   await click(page, "KeyPower");
   await expectScreen(page, frames.startup, "KeyPower shows the start-up screen", 15000, frames.menu);
   await expectScreen(page, frames.menu, "then the mode menu");
   await click(page, "KeyF2");
   await expectScreen(page, frames.trace, "KeyF2 shows the Trace menu");
+  if (await raiseDisabled()) fail("the conditions stay greyed while the instrument is on");
+
+  // The panel sets 20 %: nothing is drawn until the instrument's next frame, which Key0 (a
+  // key that moves nothing) brings with the low-battery notice over the mode menu.
+  await click(page, "KeyF1");
+  await expectScreen(page, frames.menu, "KeyF1 shows the mode menu again");
+  // The panel's controls are clicked in the page itself, which leaves the face where it is.
+  const setBattery = (percent) => page.$eval("#battery-level", (input, value) => {
+    input.value = value;
+    document.getElementById("battery-set").click();
+  }, String(percent));
+  await setBattery(20);
+  await page.waitForFunction(() =>
+    document.getElementById("battery-shown").textContent === "now 20 %", { timeout: 15000 });
+  await expectScreen(page, frames.menu, "the battery set, the screen waits for its next frame");
+  await click(page, "Key0");
+  await expectScreen(page, frames.low, "the panel's 20 % brings the low-battery notice");
+  await setBattery(70);
 
   await click(page, "KeyF1");
   await click(page, "KeyF4");

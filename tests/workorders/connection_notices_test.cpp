@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/entry_screens.h"
 #include "work_order_fixture.h"
+#include "workorders/connecting_notice.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "runtime/events.h"
+#include "instrument/events.h"
 #include "storage/list_files.h"
 #include "work_order_fixture.h"
-#include "workorders/demo_world.h"
+#include "world/demo_world.h"
 
 namespace {
 

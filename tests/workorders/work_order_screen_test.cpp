@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/dispatch.h"
+#include "instrument/dispatch.h"
 #include "storage/list_files.h"
 #include "work_order_fixture.h"
 #include "workorders/leak_texts.h"

@@ -341,8 +341,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"hello", 0, 0, "hello", "print the instrument's communication module", checkNothing,
-     runHello},
+    {"hello", 0, 0, "hello", "print the instrument's communication module", checkNothing, runHello},
     {"ls", 0, 1, "ls [DIR]", "list a folder of the file store (default: its top)", checkNothing,
      runLs},
     {"get", 1, 2, "get REMOTE [LOCAL]",
@@ -358,8 +357,8 @@ const Command kCommands[] = {
      checkNothing, runReload},
     {"scanner", 0, 0, "scanner", "switch the instrument to the Spectrum scanner's state",
      checkNothing, runScanner},
-    {"measure", 1, 1, "measure CHANNEL",
-     "measure one channel (0..255) and print its level in dBmV", checkMeasure, runMeasure},
+    {"measure", 1, 1, "measure CHANNEL", "measure one channel (0..255) and print its level in dBmV",
+     checkMeasure, runMeasure},
     {"reflevel", 1, 1, "reflevel 0..3", "set the scanner's reference level", checkReflevel,
      runReflevel},
 };

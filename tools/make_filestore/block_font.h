@@ -8,7 +8,7 @@ inline constexpr int kGlyphHeight = 7;
 
 // Width in pixels of `text` drawn at `scale` with one empty column between letters.
 int blockTextWidth(const char* text, int scale, int spacing);
-// Draws letters, digits, "-", "." and blanks with the lower left corner of the first
+// Draws letters, digits, "-", ".", "%" and blanks with the lower left corner of the first
 // letter at (x, y); each font pixel is a `scale` x `scale` square, letters `spacing`
 // pixels apart. Unknown characters draw nothing but take their place.
 void drawBlockText(Canvas& canvas, int x, int y, const char* text, int scale, int spacing,

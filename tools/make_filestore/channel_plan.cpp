@@ -1,7 +1,7 @@
 #include "channel_plan.h"
 
 #include "output_file.h"
-#include "storage/file_state.h"
+#include "runtime/file_state.h"
 #include "text_source.h"
 
 namespace {

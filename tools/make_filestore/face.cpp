@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "block_font.h"
 #include "bmp_file.h"
 #include "face_colours.h"
 #include "face_keys.h"
 #include "host/key_table.h"
+#include "host/menu_layout.h"
 #include "icon.h"
 #include "output_file.h"
 #include "runtime/key_codes.h"
@@ -91,12 +93,25 @@ void copyFromFace(const FaceView& face, FaceView& view) {
     }
 }
 
-// The one item of the face's right-click menu.
-Canvas paintAboutMenu() {
-    FaceView view = makeFaceView(0, 0, 196, 28, {0, 0, 0});
-    faceRoundedRect(view, 0, 0, 196, 28, 0, {120, 124, 132});
-    faceRoundedRect(view, 1, 1, 195, 27, 0, {244, 245, 247});
-    faceText(view, 98, 14, "About Lumetra...", 2, 1, {24, 26, 30});
+// One of the face's right-click menus: a framed column of rows, each text from the left, and
+// an arrow on the rows that open a submenu.
+Canvas paintMenu(FaceMenu menu) {
+    const int width = menuWidth(menu);
+    const int height = menuRows(menu) * kMenuRowHeight;
+    FaceView view = makeFaceView(0, 0, width, height, {0, 0, 0});
+    faceRoundedRect(view, 0, 0, width, height, 0, {120, 124, 132});
+    faceRoundedRect(view, 1, 1, width - 1, height - 1, 0, {244, 245, 247});
+    constexpr Rgb kText = {24, 26, 30};
+    for (int row = 0; row < menuRows(menu); ++row) {
+        const char* label = menuLabel(menu, row);
+        const double middle = row * kMenuRowHeight + kMenuRowHeight / 2.0;
+        faceText(view, kMenuTextInset + blockTextWidth(label, 2, 1) / 2.0, middle, label, 2, 1,
+                 kText);
+        if (menu == FaceMenu::Top && kTopMenuOpens[row] != FaceMenu::Top) {
+            faceTriangle(view, {width - 18.0, middle - 5}, {width - 18.0, middle + 5},
+                         {width - 12.0, middle}, kText);
+        }
+    }
     return view.canvas;
 }
 
@@ -157,6 +172,10 @@ bool writeFaceImages(const std::string& store) {
         }
     }
     return writeOutputFile(store, "bmp/icon.bmp", encodeBmp24(paintIcon(kWindowIconSize))) &&
-           writeOutputFile(store, "bmp/menu_about.bmp", encodeBmp24(paintAboutMenu())) &&
+           writeOutputFile(store, "bmp/menu.bmp", encodeBmp24(paintMenu(FaceMenu::Top))) &&
+           writeOutputFile(store, "bmp/menu_battery.bmp",
+                           encodeBmp24(paintMenu(FaceMenu::Battery))) &&
+           writeOutputFile(store, "bmp/menu_network.bmp",
+                           encodeBmp24(paintMenu(FaceMenu::Network))) &&
            writeOutputFile(store, "bmp/about_box.bmp", encodeBmp24(paintAboutBox()));
 }

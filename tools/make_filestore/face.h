@@ -1,5 +1,6 @@
 // The pictures the desktop window shows: the instrument's face, each key held down and
-// released, the window's icon and its About menu.
+// released, the window's icon, its right-click menu with the Battery and Network submenus,
+// and its own About box.
 #pragma once
 
 #include <string>
@@ -10,5 +11,6 @@
 void paintInstrument(FaceView& view, int pressedKey);
 
 // Writes bmp/lumetra.bmp, bmp/<KeyName>.bmp (held down) and bmp/<KeyName>0.bmp (released) for
-// every key, bmp/icon.bmp, bmp/menu_about.bmp and bmp/about_box.bmp into `store`.
+// every key, bmp/icon.bmp, bmp/menu.bmp, bmp/menu_battery.bmp, bmp/menu_network.bmp and
+// bmp/about_box.bmp into `store`.
 bool writeFaceImages(const std::string& store);

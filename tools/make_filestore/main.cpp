@@ -12,18 +12,12 @@
 #include "logo.h"
 #include "output_file.h"
 #include "profile_list.h"
+#include "runtime/settings_block.h"
 #include "server_list.h"
 #include "settings_source.h"
-#include "storage/settings_block.h"
+#include "storage/trace_folders.h"
 
 namespace {
-
-// The saved-screen folders the trace browser lists.
-constexpr const char* kTraceFolders[] = {
-    "trace/Leakage detector",
-    "trace/Spectrum scanner",
-    "trace/Work orders",
-};
 
 // Work orders and their comments arrive from the hub; a new instrument has none.
 constexpr const char* kEmptyLists[] = {
@@ -80,8 +74,9 @@ bool writeEmptyLists(const std::string& store) {
     for (const char* name : kEmptyLists) {
         if (!writeOutputFile(store, name, noRecords)) return false;
     }
-    for (const char* folder : kTraceFolders) {
-        if (!createOutputFolder(store, folder)) return false;
+    // The saved-screen folders the trace browser lists start empty.
+    for (uint8_t folder = 1; folder <= kTraceFolderCount; ++folder) {
+        if (!createOutputFolder(store, traceFolderPath(folder))) return false;
     }
     return true;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "output_file.h"
-#include "storage/file_state.h"
+#include "runtime/file_state.h"
 #include "text_source.h"
 
 namespace {

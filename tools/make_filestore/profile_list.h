@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/profile_record.h"
+#include "runtime/profile_record.h"
 
 struct ProfileLists {
     std::vector<ProfileRecord> gsm;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "channel_plan.h"
-#include "storage/settings_block.h"
+#include "runtime/settings_block.h"
 
 // Reads "key = value" lines into `settings` (every field not named stays zero). Channel
 // fields are resolved against the plan of the file's tvStandard: "140 MHz" is the first

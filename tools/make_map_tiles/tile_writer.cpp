@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "map/map.h"
+#include "map/map_math.h"
 #include "output_file.h"
-#include "workorders/map.h"
-#include "workorders/map_math.h"
 
 namespace {
 

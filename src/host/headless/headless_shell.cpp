@@ -7,12 +7,11 @@
 #include <thread>
 #include <utility>
 
-#include "display/display_state.h"
-#include "host/utc_clock.h"
 #include "host/key_table.h"
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 
 namespace {
 
@@ -40,7 +39,16 @@ HeadlessShell::HeadlessShell(int64_t clockStartSeconds)
     : HeadlessShell(clockStartSeconds, Inputs{hostKey, onTimer}) {}
 
 HeadlessShell::HeadlessShell(int64_t clockStartSeconds, Inputs inputs)
-    : clockStartSeconds_(clockStartSeconds), inputs_(std::move(inputs)) {}
+    : clockStartSeconds_(clockStartSeconds),
+      inputs_(std::move(inputs)),
+      controls_(*this, timers_, [this] {
+          // Shell time never runs backwards, so whole seconds are a plain division.
+          return clockStartSeconds_ + timers_.now() / 1000;
+      }) {}
+
+void HeadlessShell::expire(int32_t n) {
+    if (!controls_.takeExpiry(n)) inputs_.timer(n);
+}
 
 void HeadlessShell::present(const uint32_t* pixels) {
     lastFrame_.assign(pixels, pixels + kScreenPixels);
@@ -55,8 +63,7 @@ void HeadlessShell::stopTimer(int32_t n) {
 }
 
 UtcTime HeadlessShell::utcNow() {
-    // Shell time never runs backwards, so whole seconds are a plain division.
-    return utcFromSeconds(clockStartSeconds_ + timers_.now() / 1000);
+    return controls_.utcNow();
 }
 
 void HeadlessShell::pressKey(KeyCode code) {
@@ -69,7 +76,7 @@ void HeadlessShell::click(int32_t x, int32_t y) {
 }
 
 void HeadlessShell::wait(int64_t ms) {
-    timers_.advanceTo(timers_.now() + ms, inputs_.timer);
+    timers_.advanceTo(timers_.now() + ms, [this](int32_t n) { expire(n); });
 }
 
 void HeadlessShell::serve(int64_t ms) {
@@ -95,7 +102,7 @@ void HeadlessShell::serve(int64_t ms) {
         const bool stillServing = device.linkState != 0;
         const int64_t reached =
             stillServing ? shellStart + elapsed : std::min<int64_t>(shellStart + elapsed, shellEnd);
-        timers_.advanceTo(reached, inputs_.timer);
+        timers_.advanceTo(reached, [this](int32_t n) { expire(n); });
         if (reached >= shellEnd && device.linkState == 0) break;
     }
 }

@@ -6,12 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "host/controls.h"
 #include "host/timer_scheduler.h"
-#include "host/platform.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class HeadlessShell final : public Platform {
-  public:
+public:
     // Where clicks and timer expiries go; the firmware's hostKey and onTimer unless a test
     // listens in.
     struct Inputs {
@@ -20,7 +21,7 @@ class HeadlessShell final : public Platform {
     };
 
     // The host clock reads `clockStartSeconds` (UTC, since 1970) when the shell starts and then
-    // moves with the shell's time, virtual or real.
+    // moves with the shell's time, virtual or real, until the controls set another clock.
     explicit HeadlessShell(int64_t clockStartSeconds);
     HeadlessShell(int64_t clockStartSeconds, Inputs inputs);
 
@@ -43,10 +44,15 @@ class HeadlessShell final : public Platform {
     // The last presented frame; before the first present, the framebuffer as it stands.
     const uint32_t* shownFrame() const;
     const TimerScheduler& timers() const { return timers_; }
+    Controls& controls() { return controls_; }
 
-  private:
+private:
+    // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
+    void expire(int32_t n);
+
     TimerScheduler timers_;
     int64_t clockStartSeconds_;
     Inputs inputs_;
+    Controls controls_;
     std::vector<uint32_t> lastFrame_;
 };

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_log_writer.h"
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
 #include "link/link_log.h"
@@ -36,7 +36,9 @@ constexpr const char* kScriptCommands =
     "  click X Y    click the window at client coordinates X, Y\n"
     "  wait MS      let MS milliseconds of virtual time pass\n"
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
-    "  shot PATH    write the screen to PATH (.png or .ppm)\n"
+    "  shot PATH    write the screen to PATH (.png or .ppm)\n";
+// The emulator's controls come between, as script commands too.
+constexpr const char* kExitStatus =
     "Exit status: 0 when every script ran, 2 for a bad option (nothing runs) or at the first\n"
     "faulty script line.\n";
 
@@ -122,9 +124,10 @@ int main(int argc, char** argv) {
                         "Runs the instrument without a window, from scripts.");
     addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
-    parser.addNotes(kScriptCommands);
+    parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
-    if (options.scripts.empty()) return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    if (options.scripts.empty())
+        return parser.fault("no script given (-e SCRIPT or --script FILE)");
     std::unique_ptr<LinkLogWriter> linkLog;
     if (const std::string why = openLinkLog(options.shell.link, linkLog); !why.empty()) {
         return parser.fault(why);

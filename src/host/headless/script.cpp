@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "host/controls.h"
 #include "host/headless/image_writer.h"
+#include "host/utc_clock.h"
 
 namespace {
 
@@ -142,6 +144,40 @@ bool parseCommand(const Words& words, Command& command, std::string& error) {
         }
         command.kind = CommandKind::Shot;
         command.path = words[1];
+        return true;
+    }
+    if (name == "battery") {
+        if (!checkArguments(words, 1, error)) return false;
+        if (words[1] == kRunDownWord) {
+            command.kind = CommandKind::BatteryRunDown;
+            return true;
+        }
+        if (!parseBatteryPercent(words[1], command.percent)) {
+            error = "bad battery level '" + words[1] + "' (want 0..100 or " + kRunDownWord + ")";
+            return false;
+        }
+        command.kind = CommandKind::Battery;
+        return true;
+    }
+    if (name == "network") {
+        if (!checkArguments(words, 1, error)) return false;
+        command.condition = networkConditionNamed(words[1]);
+        if (command.condition < 0) {
+            error = "unknown network condition '" + words[1] + "' (lumetra-headless --help "
+                    "lists them)";
+            return false;
+        }
+        command.kind = CommandKind::Network;
+        return true;
+    }
+    if (name == "clock") {
+        if (!checkArguments(words, 1, error)) return false;
+        if (!parseUtcTimestamp(words[1].c_str(), command.utcSeconds)) {
+            error = "bad clock '" + words[1] +
+                    "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)";
+            return false;
+        }
+        command.kind = CommandKind::Clock;
         return true;
     }
     error = "unknown command '" + name + "'";

@@ -5,6 +5,10 @@
 //   wait MS      MS milliseconds of virtual time, firing the timers that fall due
 //   serve MS     MS milliseconds of real time, firing the timers on the wall clock
 //   shot PATH    the shown frame as PNG (PATH ends in ".png") or binary PPM (".ppm")
+//   battery PERCENT | battery run-down    the battery's charge, 0..100, or its run-down
+//   network CONDITION                     a condition of the network or server, by name
+//   clock YYYY-MM-DDTHH:MM:SSZ            the instrument's clock from now on
+// (the emulator's controls, host/controls.h).
 // Numbers are decimal, 0..2147483647. A line holding a control character other than tab (a
 // carriage return may end it) is faulty as a whole.
 #pragma once
@@ -17,15 +21,18 @@
 
 #include "runtime/key_codes.h"
 
-enum class CommandKind { Key, Click, Wait, Serve, Shot };
+enum class CommandKind { Key, Click, Wait, Serve, Shot, Battery, BatteryRunDown, Network, Clock };
 
 struct Command {
     CommandKind kind = CommandKind::Key;
-    KeyCode key = 0;   // Key
-    int32_t x = 0;     // Click
-    int32_t y = 0;     // Click
-    int64_t ms = 0;    // Wait, Serve
-    std::string path;  // Shot
+    KeyCode key = 0;         // Key
+    int32_t x = 0;           // Click
+    int32_t y = 0;           // Click
+    int64_t ms = 0;          // Wait, Serve
+    std::string path;        // Shot
+    uint8_t percent = 0;     // Battery
+    int32_t condition = 0;   // Network: index into kNetworkConditions
+    int64_t utcSeconds = 0;  // Clock
 };
 
 // Reads one script line command by command, handing each to `action` as soon as it is read;

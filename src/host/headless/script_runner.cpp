@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "display/display_state.h"
 #include "host/headless/image_writer.h"
+#include "runtime/display_state.h"
 
 namespace {
 
@@ -146,6 +146,19 @@ bool ScriptRunner::runCommand(const Command& command, std::string& error) {
             return writeImage(command.path, format, shell_.shownFrame(), kScreenWidth,
                               kScreenHeight, error);
         }
+        case CommandKind::Battery:
+            shell_.controls().setBattery(command.percent);
+            return true;
+        case CommandKind::BatteryRunDown:
+            shell_.controls().runDownBattery();
+            return true;
+        case CommandKind::Network:
+            // While the instrument is off the condition has nothing to reach, as a key has not.
+            shell_.controls().setNetwork(command.condition);
+            return true;
+        case CommandKind::Clock:
+            shell_.controls().setClock(command.utcSeconds);
+            return true;
     }
     error = "unknown command";
     return false;

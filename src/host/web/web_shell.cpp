@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <ctime>
 
-#include "display/display_state.h"
-#include "host/utc_clock.h"
+#include "display/present_frame.h"
 #include "host/key_table.h"
+#include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 #include "storage/file_io.h"
 
 namespace {
@@ -30,10 +31,17 @@ EM_JS(void, pageDrawKey, (const char* name, int pressed, int x, int y),
       { Module.lumetraDrawKey(UTF8ToString(name), pressed, x, y); });
 EM_JS(void, pageSetHandCursor, (int on), { Module.lumetraSetHandCursor(on); });
 EM_JS(void, pageFlushStore, (), { Module.lumetraFlushStore(); });
+EM_JS(void, pageShowInstrument, (int on, int battery),
+      { Module.lumetraShowInstrument(on, battery); });
+
+int64_t computerClock() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 }  // namespace
 
-WebShell::WebShell() : startMs_(emscripten_get_now()) {}
+WebShell::WebShell()
+    : controls_(*this, timers_, computerClock), startMs_(emscripten_get_now()) {}
 
 void WebShell::present(const uint32_t* pixels) {
     for (int i = 0; i < kScreenPixels; ++i) {
@@ -55,7 +63,9 @@ void WebShell::stopTimer(int32_t n) {
     armTimeout();
 }
 
-UtcTime WebShell::utcNow() { return utcFromSeconds(static_cast<int64_t>(std::time(nullptr))); }
+UtcTime WebShell::utcNow() {
+    return controls_.utcNow();
+}
 
 void WebShell::open() {
     pageDrawFace();
@@ -64,6 +74,14 @@ void WebShell::open() {
     emscripten_set_mousedown_callback(kCanvas, this, true, onMouseDown);
     emscripten_set_mouseup_callback(kCanvas, this, true, onMouseUp);
     emscripten_set_mousemove_callback(kCanvas, this, true, onMouseMove);
+    afterEvent();
+}
+
+void WebShell::control(const std::function<void(Controls&)>& call) {
+    catchUp();
+    call(controls_);
+    afterEvent();
+    armTimeout();
 }
 
 int64_t WebShell::elapsedMs() const {
@@ -73,7 +91,7 @@ int64_t WebShell::elapsedMs() const {
 void WebShell::catchUp() {
     const int64_t now = std::max(elapsedMs(), timers_.now());
     timers_.advanceTo(now, [this](int32_t n) {
-        onTimer(n);
+        if (!controls_.takeExpiry(n)) onTimer(n);
         afterEvent();
     });
     armTimeout();
@@ -96,11 +114,18 @@ void WebShell::onTimeout(void* self) {
 
 void WebShell::drawKey(int key, bool pressed) {
     const FaceKey& k = kFaceKeys[key];
-    pageDrawKey(keyName(static_cast<KeyCode>(key)), pressed ? 1 : 0,
-                k.centre.x - k.imageOffset.x, k.centre.y - k.imageOffset.y);
+    pageDrawKey(keyName(static_cast<KeyCode>(key)), pressed ? 1 : 0, k.centre.x - k.imageOffset.x,
+                k.centre.y - k.imageOffset.y);
 }
 
 void WebShell::afterEvent() {
+    const int on = controls_.instrumentOn() ? 1 : 0;
+    const int battery = controls_.battery();
+    if (on != shownOn_ || battery != shownBattery_) {
+        shownOn_ = on;
+        shownBattery_ = battery;
+        pageShowInstrument(on, battery);
+    }
     const uint32_t writes = wholeFileWrites();
     if (writes == flushedWrites_) return;
     flushedWrites_ = writes;

@@ -5,12 +5,14 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <functional>
 
+#include "host/controls.h"
 #include "host/timer_scheduler.h"
-#include "host/platform.h"
+#include "runtime/platform.h"
 
 class WebShell final : public Platform {
-  public:
+public:
     WebShell();
 
     void present(const uint32_t* pixels) override;
@@ -21,7 +23,11 @@ class WebShell final : public Platform {
     // Draws the face, the released keys and the current frame; registers the mouse handlers.
     void open();
 
-  private:
+    // Runs one call into the emulator's controls from the page's panel: the timers due by now
+    // first, as for a click, and the page told afterwards.
+    void control(const std::function<void(Controls&)>& call);
+
+private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseUp(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);
@@ -33,11 +39,16 @@ class WebShell final : public Platform {
     void catchUp();
     void armTimeout();
     void drawKey(int key, bool pressed);
-    // After every event: flush the file store when the instrument wrote a file.
+    // After every event: flush the file store when the instrument wrote a file, and tell the
+    // panel when the instrument went on or off or the battery's level changed.
     void afterEvent();
 
     TimerScheduler timers_;
+    Controls controls_;
     double startMs_;
     long timeoutId_ = 0;
     uint32_t flushedWrites_ = 0;
+    // What the page's panel last showed: the instrument on, and the battery level.
+    int shownOn_ = -1;
+    int shownBattery_ = -1;
 };

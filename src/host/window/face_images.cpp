@@ -42,7 +42,7 @@ void FaceImages::release() {
         destroy(held_[i]);
         destroy(released_[i]);
     }
-    destroy(aboutMenu_);
+    for (SDL_Texture*& menu : menus_) destroy(menu);
     destroy(aboutBox_);
     if (icon_ != nullptr) SDL_FreeSurface(icon_);
     icon_ = nullptr;
@@ -55,7 +55,9 @@ void FaceImages::load(SDL_Renderer* renderer) {
         held_[i] = loadTexture(renderer, name + ".bmp");
         released_[i] = loadTexture(renderer, name + "0.bmp");
     }
-    aboutMenu_ = loadTexture(renderer, "bmp/menu_about.bmp");
+    menus_[static_cast<int>(FaceMenu::Top)] = loadTexture(renderer, "bmp/menu.bmp");
+    menus_[static_cast<int>(FaceMenu::Battery)] = loadTexture(renderer, "bmp/menu_battery.bmp");
+    menus_[static_cast<int>(FaceMenu::Network)] = loadTexture(renderer, "bmp/menu_network.bmp");
     aboutBox_ = loadTexture(renderer, "bmp/about_box.bmp");
     icon_ = loadSurface("bmp/icon.bmp");
 }

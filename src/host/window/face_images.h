@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "host/menu_layout.h"
 #include "runtime/key_codes.h"
 
 class FaceImages {
@@ -21,7 +22,8 @@ public:
     SDL_Texture* face() const { return face_; }
     // Key `code` held down, or released.
     SDL_Texture* key(KeyCode code, bool held) const { return held ? held_[code] : released_[code]; }
-    SDL_Texture* aboutMenu() const { return aboutMenu_; }
+    // The right-click menu's top menu or one of its submenus.
+    SDL_Texture* menu(FaceMenu which) const { return menus_[static_cast<int>(which)]; }
     SDL_Texture* aboutBox() const { return aboutBox_; }
     SDL_Surface* icon() const { return icon_; }
 
@@ -29,7 +31,7 @@ private:
     SDL_Texture* face_ = nullptr;
     SDL_Texture* held_[kKeyCount] = {};
     SDL_Texture* released_[kKeyCount] = {};
-    SDL_Texture* aboutMenu_ = nullptr;
+    SDL_Texture* menus_[3] = {};
     SDL_Texture* aboutBox_ = nullptr;
     SDL_Surface* icon_ = nullptr;
 };

@@ -13,13 +13,14 @@
 
 #include "host/link_log_writer.h"
 #include "host/option_parser.h"
-#include "host/platform.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
+#include "host/utc_clock.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
 #include "link/link_log.h"
 #include "link/link_socket.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ constexpr const char* kProgram = "lumetra";
 
 constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
-    "(or F1) opens About Lumetra. Enter, Escape or the close box end the program; nothing is\n"
+    "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
+    "network and the hub server. Enter, Escape or the close box end the program; nothing is\n"
     "saved on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
@@ -79,10 +81,24 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     ShellOptions options;
     bool timing = false;
+    std::optional<int64_t> clockStart;
     OptionParser parser(kProgram, "[OPTION]...", "Shows the instrument in a desktop window.");
     addShellOptions(parser, options,
                     "${XDG_DATA_HOME:-~/.local/share}/lumetra, seeded from the installed "
                     "default store");
+    parser.add("clock", 0, "YYYY-MM-DDTHH:MM:SSZ",
+               "the UTC time the instrument's clock starts at, running on from there (default: "
+               "the computer's clock)",
+               [&clockStart](const std::string& value, std::string& error) {
+                   int64_t seconds = 0;
+                   if (!parseUtcTimestamp(value.c_str(), seconds)) {
+                       error = "bad --clock '" + value +
+                               "' (want YYYY-MM-DDTHH:MM:SSZ, a real UTC date from 1970)";
+                       return false;
+                   }
+                   clockStart = seconds;
+                   return true;
+               });
     parser.add("timing", 0, "",
                "report on standard error when the face and each key's screen were shown",
                [&timing](const std::string&, std::string&) {
@@ -99,6 +115,7 @@ int main(int argc, char** argv) {
     if (!enterWorkingDirectory(options, kProgram)) return kExitFault;
 
     WindowShell shell(timing);
+    if (clockStart) shell.controls().setClock(*clockStart);
     std::string error;
     if (!shell.open(error)) {
         std::fprintf(stderr, "lumetra: cannot open a window: %s\n", error.c_str());

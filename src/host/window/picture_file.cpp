@@ -1,5 +1,6 @@
 #include "host/window/picture_file.h"
 
+#include "runtime/byte_order.h"
 #include "storage/file_io.h"
 
 namespace {

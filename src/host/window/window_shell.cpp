@@ -9,12 +9,13 @@
 #include <cstring>
 #include <optional>
 
-#include "display/display_state.h"
+#include "display/present_frame.h"
 #include "host/key_table.h"
 #include "host/utc_clock.h"
+#include "instrument/events.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"
-#include "runtime/events.h"
+#include "runtime/display_state.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr SDL_Color kPlainCase = {40, 43, 48, 255};
 constexpr SDL_Color kPlainBezel = {12, 13, 15, 255};
 constexpr SDL_Color kPlainKey = {86, 92, 104, 255};
 constexpr SDL_Color kPlainHeldKey = {54, 58, 66, 255};
-constexpr SDL_Color kMenuHighlight = {60, 110, 200, 80};
 
 void setColour(SDL_Renderer* renderer, SDL_Color c) {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -62,6 +62,7 @@ double msSince(std::chrono::steady_clock::time_point then) {
 WindowShell::WindowShell(bool reportTiming)
     : reportTiming_(reportTiming),
       startedAt_(std::chrono::steady_clock::now()),
+      controls_(*this, timers_, utcSecondsNow),
       ownAboutBoxOnly_(wantsOwnAboutBox()) {}
 
 WindowShell::~WindowShell() {
@@ -145,7 +146,9 @@ void WindowShell::fireDueTimers() {
     // After a stall (a suspended machine, the About box) each timer fires once, not once per
     // period it missed.
     timers_.dropMissedPeriods(now);
-    timers_.advanceTo(now, onTimer);
+    timers_.advanceTo(now, [this](int32_t n) {
+        if (!controls_.takeExpiry(n)) onTimer(n);
+    });
 }
 
 // Waits until input arrives or `waitMs` have passed (-1: no timer is due, wait for input).
@@ -191,8 +194,8 @@ void WindowShell::handle(const SDL_Event& event) {
                  event.key.keysym.sym == SDLK_KP_ENTER)) {
                 aboutBoxOpen_ = false;
                 dirty_ = true;
-            } else if (event.key.keysym.sym == SDLK_ESCAPE && menu_.open) {
-                menu_.open = false;
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && menu_.isOpen()) {
+                menu_.close();
                 dirty_ = true;
             } else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
                        event.key.keysym.sym == SDLK_KP_ENTER) {
@@ -209,7 +212,7 @@ void WindowShell::handle(const SDL_Event& event) {
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     aboutBoxClick(event.button.x, event.button.y);
                 }
-            } else if (menu_.open) {
+            } else if (menu_.isOpen()) {
                 menuClick(event.button);
             } else if (event.button.button == SDL_BUTTON_LEFT) {
                 const uint32_t queuedMs = SDL_GetTicks() - event.button.timestamp;
@@ -217,14 +220,8 @@ void WindowShell::handle(const SDL_Event& event) {
                 mouseDown(event.button.x, event.button.y);
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 // The face's menu opens at the pointer, kept inside the window.
-                int width = 196, height = 28;
-                if (images_.aboutMenu() != nullptr) {
-                    SDL_QueryTexture(images_.aboutMenu(), nullptr, nullptr, &width, &height);
-                }
-                menu_.rect = {std::min(event.button.x, kClientWidth - width),
-                              std::min(event.button.y, kClientHeight - height), width, height};
-                menu_.open = true;
-                menu_.hovered = false;
+                menu_.openAt(event.button.x, event.button.y);
+                mouseMove(event.button.x, event.button.y);
                 dirty_ = true;
             }
             break;
@@ -258,13 +255,8 @@ void WindowShell::mouseUp(int32_t x, int32_t y) {
 }
 
 void WindowShell::mouseMove(int32_t x, int32_t y) {
-    if (menu_.open) {
-        SDL_Point p{x, y};
-        const bool hovered = SDL_PointInRect(&p, &menu_.rect) == SDL_TRUE;
-        if (hovered != menu_.hovered) dirty_ = true;
-        menu_.hovered = hovered;
-    }
-    const bool overKey = !menu_.open && !aboutBoxOpen_ && keyAtPoint(x, y) >= 0;
+    if (menu_.hover(x, y)) dirty_ = true;
+    const bool overKey = !menu_.isOpen() && !aboutBoxOpen_ && keyAtPoint(x, y) >= 0;
     if (overKey != handShown_) {
         SDL_Cursor* cursor = overKey ? handCursor_ : arrowCursor_;
         if (cursor != nullptr) SDL_SetCursor(cursor);
@@ -273,12 +265,41 @@ void WindowShell::mouseMove(int32_t x, int32_t y) {
 }
 
 void WindowShell::menuClick(const SDL_MouseButtonEvent& button) {
-    SDL_Point p{button.x, button.y};
-    const bool onItem = SDL_PointInRect(&p, &menu_.rect) == SDL_TRUE;
-    menu_.open = false;
     dirty_ = true;
+    if (button.button != SDL_BUTTON_LEFT) {
+        menu_.close();
+        render();
+        return;
+    }
+    const RightClickMenu::Choice choice =
+        menu_.click(button.x, button.y, controls_.instrumentOn());
     render();
-    if (onItem && button.button == SDL_BUTTON_LEFT) showAboutBox();
+    choose(choice);
+}
+
+// Each control is one call into the controls, as the script command that repeats it.
+void WindowShell::choose(const RightClickMenu::Choice& choice) {
+    using Kind = RightClickMenu::Choice::Kind;
+    if (choice.kind == Kind::About) {
+        showAboutBox();
+        return;
+    }
+    if (choice.kind == Kind::None) return;
+    // Timers due before the choice run first, and a run-down counts from now.
+    fireDueTimers();
+    switch (choice.kind) {
+        case Kind::Battery:
+            controls_.setBattery(kBatteryPresets[choice.index].percent);
+            break;
+        case Kind::RunDown:
+            controls_.runDownBattery();
+            break;
+        case Kind::Network:
+            controls_.setNetwork(choice.index);
+            break;
+        default:
+            break;
+    }
 }
 
 void WindowShell::showAboutBox() {
@@ -299,7 +320,7 @@ void WindowShell::showAboutBox() {
     // No message box here (an X server without its core fonts, say), or the own one asked
     // for: the window shows its own, over the face, until OK, Enter or Escape.
     aboutBoxOpen_ = true;
-    menu_.open = false;
+    menu_.close();
     dirty_ = true;
 }
 
@@ -350,7 +371,7 @@ void WindowShell::render() {
     for (int key : drawOrder_) drawKeyPicture(key);
     const SDL_Rect screen = {kScreenOrigin.x, kScreenOrigin.y, kScreenWidth, kScreenHeight};
     SDL_RenderCopy(renderer_, frame_, nullptr, &screen);
-    if (menu_.open) drawMenu();
+    menu_.draw(renderer_, images_, controls_.instrumentOn());
     if (aboutBoxOpen_) drawAboutBox();
     SDL_RenderPresent(renderer_);
     if (!facePainted_) {
@@ -396,21 +417,6 @@ void WindowShell::drawKeyPicture(int key) {
     SDL_RenderFillRect(renderer_, &inner);
 }
 
-void WindowShell::drawMenu() {
-    if (images_.aboutMenu() != nullptr) {
-        SDL_RenderCopy(renderer_, images_.aboutMenu(), nullptr, &menu_.rect);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
-        SDL_RenderFillRect(renderer_, &menu_.rect);
-    }
-    if (menu_.hovered) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        setColour(renderer_, kMenuHighlight);
-        SDL_RenderFillRect(renderer_, &menu_.rect);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    }
-}
-
 void WindowShell::drawAboutBox() {
     const SDL_Rect box = {kAboutBoxOrigin.x, kAboutBoxOrigin.y, kAboutBoxWidth, kAboutBoxHeight};
     if (images_.aboutBox() != nullptr) {
@@ -441,5 +447,5 @@ void WindowShell::stopTimer(int32_t n) {
 }
 
 UtcTime WindowShell::utcNow() {
-    return utcFromSeconds(utcSecondsNow());
+    return controls_.utcNow();
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
+#include "host/controls.h"
 #include "host/timer_scheduler.h"
 #include "host/window/face_images.h"
+#include "host/window/right_click_menu.h"
 #include "runtime/key_codes.h"
+#include "runtime/platform.h"
 
 class WindowShell final : public Platform {
 public:
@@ -35,16 +37,13 @@ public:
     void stopTimer(int32_t n) override;
     UtcTime utcNow() override;
 
+    // The emulator's controls, which the right-click menu drives.
+    Controls& controls() { return controls_; }
+
 private:
     // What shows where a key sits: the face itself, or the key's held or released picture
     // drawn over it, which stays until the next repaint.
     enum class KeyPicture : uint8_t { Face, Held, Released };
-
-    struct AboutMenu {
-        bool open = false;
-        bool hovered = false;
-        SDL_Rect rect{};
-    };
 
     int64_t elapsedMs() const;
     void fireDueTimers();
@@ -54,6 +53,7 @@ private:
     void mouseUp(int32_t x, int32_t y);
     void mouseMove(int32_t x, int32_t y);
     void menuClick(const SDL_MouseButtonEvent& button);
+    void choose(const RightClickMenu::Choice& choice);
     void showAboutBox();
     void aboutBoxClick(int32_t x, int32_t y);
     void drawAboutBox();
@@ -62,7 +62,6 @@ private:
     void render();
     void drawPlainFace();
     void drawKeyPicture(int key);
-    void drawMenu();
     void reportShown(const char* what);
 
     bool reportTiming_;
@@ -83,7 +82,8 @@ private:
     FaceImages images_;
     KeyPicture keyPictures_[kKeyCount] = {};
     std::vector<int> drawOrder_;  // keys with a picture over the face, the latest last
-    AboutMenu menu_;
+    Controls controls_;
+    RightClickMenu menu_;
     // The window's own About box, shown where the system has no message box to offer, or
     // always when the environment asks for it (LUMETRA_ABOUT_BOX=own).
     bool aboutBoxOpen_ = false;

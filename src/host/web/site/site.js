@@ -1,11 +1,11 @@
 // The page around the instrument: the persistent file store, the face images, the screen
-// opening and the list of saved traces. The instrument itself runs in lumetra.wasm.
+// opening, the panel of emulator controls and the list of saved traces. The instrument itself
+// runs in lumetra.wasm.
 "use strict";
 
 const STORE = "/store";          // persistent (the browser's IndexedDB)
 const FACTORY = "/factory";      // the packed default store
 const SEEDED = STORE + "/.lumetra-seeded";
-const TRACE_FOLDERS = ["Leakage detector", "Spectrum scanner", "Work orders"];
 
 const canvas = document.getElementById("face");
 const context = canvas.getContext("2d");
@@ -45,10 +45,21 @@ function removeTree(path, keepRoot) {
   if (!keepRoot) FS.rmdir(path);
 }
 
+// The trace folders' names ("Leakage detector", ...), from the firmware's one list.
+function traceFolders() {
+  const names = [];
+  for (let folder = 1; ; ++folder) {
+    const path = UTF8ToString(Module._lumetraTraceFolder(folder));
+    if (path === "") break;
+    names.push(path.replace(/^trace\//, "").replace(/\/$/, ""));
+  }
+  return names;
+}
+
 function seedStore() {
   copyTree(FACTORY, STORE);
   // The packed store keeps no empty folders; the trace folders start empty.
-  for (const path of ["/trace", ...TRACE_FOLDERS.map((f) => "/trace/" + f)]) {
+  for (const path of ["/trace", ...traceFolders().map((f) => "/trace/" + f)]) {
     if (!FS.analyzePath(STORE + path).exists) FS.mkdir(STORE + path);
   }
   FS.writeFile(SEEDED, "1");
@@ -103,7 +114,7 @@ function prepareTraceLink(link, path) {
 function refreshTraces() {
   const list = document.getElementById("traces");
   list.replaceChildren();
-  for (const folder of TRACE_FOLDERS) {
+  for (const folder of traceFolders()) {
     const heading = document.createElement("h3");
     heading.textContent = folder;
     list.appendChild(heading);
@@ -148,6 +159,40 @@ function drawPlainFace() {
   context.fillRect(175, 62, 260, 340);
 }
 
+// The panel: each control is one call into the instrument's controls, which keeps nothing
+// beyond the page. The conditions come from the instrument's own table.
+function setUpControls() {
+  const select = document.getElementById("network-condition");
+  for (let i = 0; ; ++i) {
+    const name = UTF8ToString(Module._lumetraConditionName(i));
+    if (name === "") break;
+    const option = document.createElement("option");
+    option.value = String(i);
+    option.dataset.name = name;
+    option.textContent = UTF8ToString(Module._lumetraConditionLabel(i));
+    select.appendChild(option);
+  }
+  const level = document.getElementById("battery-level");
+  const batteryShown = document.getElementById("battery-shown");
+  document.getElementById("battery-set").addEventListener("click", () => {
+    const text = level.value.trim();
+    const percent = /^[0-9]{1,3}$/.test(text) ? Number(text) : -1;
+    if (Module._lumetraSetBattery(percent) !== 1) batteryShown.textContent = "want 0 to 100";
+  });
+  document.getElementById("battery-run-down").addEventListener("click", () => {
+    Module._lumetraRunDownBattery();
+  });
+  document.getElementById("network-raise").addEventListener("click", () => {
+    Module._lumetraSetNetwork(Number(select.value));
+  });
+  const clock = document.getElementById("clock-value");
+  const clockNote = document.getElementById("clock-note");
+  document.getElementById("clock-set").addEventListener("click", () => {
+    const set = Module.ccall("lumetraSetClock", "number", ["string"], [clock.value.trim()]);
+    clockNote.textContent = set === 1 ? "set" : "want a real UTC time, YYYY-MM-DDTHH:MM:SSZ";
+  });
+}
+
 var Module = {
   noInitialRun: true,
   canvas: canvas,
@@ -173,6 +218,7 @@ var Module = {
     const images = await Promise.all(names.map(loadImage));
     names.forEach((name, i) => { faceImages[name] = images[i]; });
     refreshTraces();
+    setUpControls();
     document.getElementById("status").textContent =
       "Click the pictured keys; the red power key switches the instrument on.";
     Module.callMain([]);
@@ -196,6 +242,14 @@ var Module = {
   },
   lumetraSetHandCursor: (on) => { canvas.style.cursor = on ? "pointer" : "default"; },
   lumetraFlushStore: () => flushStore(),
+  // The conditions have nothing to reach while the instrument is off.
+  lumetraShowInstrument: (on, battery) => {
+    document.getElementById("network-condition").disabled = !on;
+    document.getElementById("network-raise").disabled = !on;
+    document.getElementById("network-note").textContent =
+      on ? "" : "with the instrument switched on";
+    document.getElementById("battery-shown").textContent = `now ${battery} %`;
+  },
 };
 
 document.getElementById("reset").addEventListener("click", () => {

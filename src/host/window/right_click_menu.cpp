@@ -1,0 +1,143 @@
+#include "host/window/right_click_menu.h"
+
+#include <algorithm>
+
+#include "host/key_table.h"
+
+namespace {
+
+constexpr SDL_Color kPanel = {244, 245, 247, 255};
+constexpr SDL_Color kEdge = {120, 124, 132, 255};
+constexpr SDL_Color kHighlight = {60, 110, 200, 80};
+// Laid over a row that cannot be chosen: its text fades towards the panel.
+constexpr SDL_Color kGreyVeil = {244, 245, 247, 170};
+
+void setColour(SDL_Renderer* renderer, SDL_Color c) {
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+}
+
+void blend(SDL_Renderer* renderer, SDL_Color c, const SDL_Rect& r) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setColour(renderer, c);
+    SDL_RenderFillRect(renderer, &r);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+}
+
+}  // namespace
+
+void RightClickMenu::openAt(int32_t x, int32_t y) {
+    top_ = {std::min(x, kClientWidth - kTopMenuWidth),
+            std::min(y, kClientHeight - kTopMenuRows * kMenuRowHeight)};
+    open_ = true;
+    submenu_ = FaceMenu::Top;
+    lit_ = {FaceMenu::Top, -1};
+}
+
+SDL_Rect RightClickMenu::area(FaceMenu menu) const {
+    const SDL_Point at = menu == FaceMenu::Top ? top_ : sub_;
+    return {at.x, at.y, menuWidth(menu), menuRows(menu) * kMenuRowHeight};
+}
+
+RightClickMenu::Row RightClickMenu::rowAt(int32_t x, int32_t y) const {
+    const SDL_Point p{x, y};
+    // The submenu lies over the top menu where they meet.
+    if (submenu_ != FaceMenu::Top) {
+        const SDL_Rect r = area(submenu_);
+        if (SDL_PointInRect(&p, &r) == SDL_TRUE) return {submenu_, (y - r.y) / kMenuRowHeight};
+    }
+    const SDL_Rect r = area(FaceMenu::Top);
+    if (SDL_PointInRect(&p, &r) == SDL_TRUE) return {FaceMenu::Top, (y - r.y) / kMenuRowHeight};
+    return {FaceMenu::Top, -1};
+}
+
+void RightClickMenu::openSubmenu(FaceMenu menu, int32_t topRow) {
+    submenu_ = menu;
+    const int32_t width = menuWidth(menu);
+    const int32_t height = menuRows(menu) * kMenuRowHeight;
+    // Beside the top menu, on the right where it fits, else on the left; level with its row
+    // unless that runs off the bottom.
+    int32_t x = top_.x + kTopMenuWidth - 1;
+    if (x + width > kClientWidth) x = std::max(top_.x - width + 1, 0);
+    const int32_t y = std::clamp(top_.y + topRow * kMenuRowHeight, 0, kClientHeight - height);
+    sub_ = {x, y};
+}
+
+bool RightClickMenu::hover(int32_t x, int32_t y) {
+    if (!open_) return false;
+    const Row before = lit_;
+    const FaceMenu submenuBefore = submenu_;
+    lit_ = rowAt(x, y);
+    if (lit_.row >= 0 && lit_.menu == FaceMenu::Top) {
+        const FaceMenu opens = kTopMenuOpens[lit_.row];
+        if (opens == FaceMenu::Top) {
+            submenu_ = FaceMenu::Top;
+        } else if (opens != submenu_) {
+            openSubmenu(opens, lit_.row);
+        }
+    }
+    return before.menu != lit_.menu || before.row != lit_.row || submenuBefore != submenu_;
+}
+
+RightClickMenu::Choice RightClickMenu::click(int32_t x, int32_t y, bool instrumentOn) {
+    hover(x, y);
+    const Row row = lit_;
+    Choice choice;
+    if (row.row < 0) {
+        open_ = false;
+        return choice;
+    }
+    if (row.menu == FaceMenu::Top) {
+        if (kTopMenuOpens[row.row] != FaceMenu::Top) return choice;  // its submenu is open
+        choice.kind = Choice::Kind::About;
+    } else if (greyed(row.menu, instrumentOn)) {
+        return choice;  // a greyed row does nothing and the menu stays
+    } else if (row.menu == FaceMenu::Battery) {
+        choice.kind = row.row < kBatteryPresetCount ? Choice::Kind::Battery : Choice::Kind::RunDown;
+        choice.index = row.row;
+    } else {
+        choice.kind = Choice::Kind::Network;
+        choice.index = row.row;
+    }
+    open_ = false;
+    return choice;
+}
+
+bool RightClickMenu::greyed(FaceMenu menu, bool instrumentOn) const {
+    return menuRowNeedsInstrument(menu) && !instrumentOn;
+}
+
+void RightClickMenu::draw(SDL_Renderer* renderer, const FaceImages& images,
+                          bool instrumentOn) const {
+    if (!open_) return;
+    drawMenu(renderer, images.menu(FaceMenu::Top), FaceMenu::Top, instrumentOn);
+    if (submenu_ != FaceMenu::Top) {
+        drawMenu(renderer, images.menu(submenu_), submenu_, instrumentOn);
+    }
+}
+
+void RightClickMenu::drawMenu(SDL_Renderer* renderer, SDL_Texture* picture, FaceMenu menu,
+                              bool instrumentOn) const {
+    const SDL_Rect r = area(menu);
+    if (picture != nullptr) {
+        SDL_RenderCopy(renderer, picture, nullptr, &r);
+    } else {
+        setColour(renderer, kEdge);
+        SDL_RenderFillRect(renderer, &r);
+        const SDL_Rect inner = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+        setColour(renderer, kPanel);
+        SDL_RenderFillRect(renderer, &inner);
+    }
+    if (greyed(menu, instrumentOn)) {
+        const SDL_Rect inner = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+        blend(renderer, kGreyVeil, inner);
+    }
+    // The lit row, and the top row whose submenu is open.
+    for (int32_t row = 0; row < menuRows(menu); ++row) {
+        const bool lit = lit_.menu == menu && lit_.row == row;
+        const bool opened = menu == FaceMenu::Top && submenu_ != FaceMenu::Top &&
+                            kTopMenuOpens[row] == submenu_;
+        if ((lit && !greyed(menu, instrumentOn)) || opened) {
+            blend(renderer, kHighlight, {r.x, r.y + row * kMenuRowHeight, r.w, kMenuRowHeight});
+        }
+    }
+}

@@ -1,0 +1,56 @@
+// The face's right-click menu in the window: the top menu at the pointer, kept inside the
+// window, one submenu beside it, the row under the pointer lit, and the rows that need the
+// instrument greyed while it is off. Drawn from the menu pictures, or as plain panels where
+// they are missing.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "host/menu_layout.h"
+#include "host/window/face_images.h"
+
+class RightClickMenu {
+public:
+    // What a click chose; `index` is the battery preset or the condition.
+    struct Choice {
+        enum class Kind : uint8_t { None, About, Battery, RunDown, Network };
+        Kind kind = Kind::None;
+        int32_t index = 0;
+    };
+
+    bool isOpen() const { return open_; }
+    void openAt(int32_t x, int32_t y);
+    void close() { open_ = false; }
+
+    // The pointer moved: lights the row under it and opens the submenu of a top row it rests
+    // on. True when what the menu shows has changed.
+    bool hover(int32_t x, int32_t y);
+    // A left click while the menu is open. A row that opens a submenu keeps the menu open; any
+    // other click closes it, and a row that is greyed chooses nothing.
+    Choice click(int32_t x, int32_t y, bool instrumentOn);
+
+    void draw(SDL_Renderer* renderer, const FaceImages& images, bool instrumentOn) const;
+
+    // The menu's place in client coordinates; the submenu's while one is open.
+    SDL_Rect area(FaceMenu menu) const;
+
+private:
+    struct Row {
+        FaceMenu menu;
+        int32_t row;  // -1: none
+    };
+
+    Row rowAt(int32_t x, int32_t y) const;
+    void openSubmenu(FaceMenu menu, int32_t topRow);
+    bool greyed(FaceMenu menu, bool instrumentOn) const;
+    void drawMenu(SDL_Renderer* renderer, SDL_Texture* picture, FaceMenu menu,
+                  bool instrumentOn) const;
+
+    bool open_ = false;
+    FaceMenu submenu_ = FaceMenu::Top;  // Top: no submenu open
+    SDL_Point top_{};
+    SDL_Point sub_{};
+    Row lit_{FaceMenu::Top, -1};
+};

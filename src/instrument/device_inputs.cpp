@@ -1,0 +1,30 @@
+#include "instrument/device_inputs.h"
+
+#include "runtime/device_state.h"
+#include "instrument/events.h"
+
+void setBatteryLevel(uint8_t percent) {
+    device.batteryLevel = percent > kFullBattery ? kFullBattery : percent;
+}
+
+uint8_t batteryLevel() {
+    return device.batteryLevel;
+}
+
+bool deviceOn() {
+    return device.deviceOn == 1;
+}
+
+bool pcLinkServing() {
+    return device.linkState != 0;
+}
+
+bool isConnectionEvent(KeyCode code) {
+    return code == 105 || (code >= 108 && code <= 111) || (code >= 120 && code <= 125);
+}
+
+bool raiseConnectionEvent(KeyCode code) {
+    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing()) return false;
+    applyResult(processEvent(code));
+    return true;
+}

@@ -1,0 +1,148 @@
+// Switching the instrument on and off, and the shut-down question.
+#include "instrument/power.h"
+
+#include <cstring>
+
+#include "display/framebuffer.h"
+#include "display/present_frame.h"
+#include "display/text.h"
+#include "display/widgets.h"
+#include "instrument/dispatch.h"
+#include "instrument/events.h"
+#include "instrument/startup_load.h"
+#include "link/link_device_commands.h"
+#include "link/link_poll.h"
+#include "link/link_serve.h"
+#include "link/link_socket.h"
+#include "runtime/device_state.h"
+#include "runtime/key_ring.h"
+#include "runtime/platform.h"
+#include "runtime/timer_numbers.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+// Both screens are the common frame with an empty title and a yellow box.
+void drawNoticeFrame(int32_t top, int32_t lineCount, const char* const* lines, const char* t1,
+                     const char* t4) {
+    clearScreen();
+    drawBatterySymbol();
+    drawTitle("");
+    drawMessageBox(top, 6, lineCount, lines, "");
+    drawSoftKeys(t1, "", "", t4);
+}
+
+void keepBackdrop() {
+    std::memcpy(device.questionBackdrop, device.display.framebuffer,
+                sizeof device.questionBackdrop);
+    std::memcpy(device.questionBackdropIndex, device.display.indexPlane,
+                sizeof device.questionBackdropIndex);
+}
+
+void restoreBackdrop() {
+    std::memcpy(device.display.framebuffer, device.questionBackdrop,
+                sizeof device.questionBackdrop);
+    std::memcpy(device.display.indexPlane, device.questionBackdropIndex,
+                sizeof device.questionBackdropIndex);
+}
+
+// The PC link's reload command: the device files again, and the screen redrawn from them.
+void reloadForLink() {
+    reloadDeviceFiles();
+    // A switched-off instrument re-reads its files but keeps its screen dark.
+    if (device.deviceOn == 1) dispatchKey(EventRedraw);
+}
+
+}  // namespace
+
+void attachLinkToInstrument() {
+    setLinkReload(reloadForLink);
+    setServingEndAction(releaseHeldTimers);
+    // A reset of the record closes the link's sockets and transfer file first.
+    setDeviceRelease(stopLink);
+}
+
+void powerOn() {
+    device.commModule = 0;
+    attachLinkToInstrument();
+    // One listener serves every power cycle: a later power-on finds it listening.
+    startListener();
+    // A PC served while the instrument was off: the start-up gives the link state its idle
+    // value, and with it the serving ends; the connection is closed rather than left unread.
+    if (device.link.connected) endServing(LinkEnd::PowerOn);
+    // Steps held for a PC belong to the power cycle they fell due in.
+    device.heldTimerCount = 0;
+    // The link's reply starts afresh with every power-on: a reload before any reply since
+    // then repeats nothing.
+    device.link.replyLength = 0;
+    platform().startTimer(TimerLinkPoll, kLinkPollPeriodMs);
+    startupLoad();
+    if (device.settings.autostart == 1) {
+        // KeyOk on the mode menu enters the detector's GPS wait; the second KeyOk reaches it.
+        applyResult(dispatchKey(KeyOk));
+        applyResult(dispatchKey(KeyOk));
+    } else {
+        drawStartupScreen();
+        platform().startTimer(TimerStartup, kSecondMs);
+    }
+    presentFrame();
+    clearKeyRing();
+    device.deviceOn = 1;
+}
+
+HandlerResult powerKeys(KeyCode code) {
+    switch (code) {
+        case KeyPower:
+            if (device.shutdownPromptActive == 0) {
+                device.shutdownPromptActive = 1;
+                device.savedFkeyMenuEnabled = device.fkeyMenuEnabled;
+                device.fkeyMenuEnabled = 0;
+                keepBackdrop();
+            }
+            drawShutdownQuestion();
+            return ResultNone;
+        case KeyF1:  // "Yes"
+            device.shutdownPromptActive = 0;
+            writeSettings();
+            drawSavingNotice();
+            presentFrame();
+            return ResultPowerOff;
+        case KeyF4:  // "No": back to the screen shown before, with its F-key state
+            device.shutdownPromptActive = 0;
+            device.fkeyMenuEnabled = device.savedFkeyMenuEnabled;
+            // Screens that draw nothing on the redraw (a start screen, an open question)
+            // would otherwise go on showing the shut-down question.
+            restoreBackdrop();
+            return EventRedraw;
+        default:
+            drawShutdownQuestion();
+            return ResultNone;
+    }
+}
+
+void powerOff() {
+    device.deviceOn = 0;
+    const Rect& s = device.display.screenRect;
+    fillRect(s.x0, s.y0, s.x1, s.y1, 0);
+    presentFrame();
+}
+
+void drawStartupScreen() {
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+        for (int32_t y = 0; y < kScreenHeight; ++y) {
+            const uint8_t* rgb = device.files.startupImage[x * kScreenHeight + y];
+            putPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+    }
+    drawText(110, 199, 8, kVersionText);
+}
+
+void drawShutdownQuestion() {
+    static const char* const kLines[] = {"Do you want", "to shut down?"};
+    drawNoticeFrame(200, 2, kLines, "Yes", "No");
+}
+
+void drawSavingNotice() {
+    static const char* const kLines[] = {"Save current settings"};
+    drawNoticeFrame(190, 1, kLines, "", "");
+}

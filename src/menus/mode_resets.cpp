@@ -1,0 +1,27 @@
+#include "menus/mode_resets.h"
+
+#include "runtime/device_state.h"
+
+void resetWorkOrdersForModeEntry() {
+    WorkOrderState& w = device.workOrders;
+    w.workOrderListOpen = 0;
+    w.connectionErrorShown = 0;
+    w.commentMode = 0;
+    w.reportQuestionOpen = 0;
+    w.closeRefusalOpen = 0;
+    w.closingWorkOrder = -1;
+    // A details box left open when the mode was left would come back over the next entry's
+    // screen.
+    w.infoBoxOpen = 0;
+}
+
+void resetWorkOrdersForModeExit() {
+    WorkOrderState& w = device.workOrders;
+    w.lookingForSignal = 0;
+    w.serverNoResponse = 0;
+    w.connectionNotice = 0;
+    w.noWifiNotice = 0;
+    // The drop-down flag is shared by every screen: one left open here would open a drop-down
+    // on the next page or mode and take its keys.
+    device.dropDownOpen = 0;
+}
