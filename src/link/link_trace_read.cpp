@@ -12,6 +12,7 @@
 
 #include "link/link_file_write.h"
 #include "link/link_path.h"
+#include "link/link_refusal.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
@@ -51,14 +52,19 @@ int32_t startTraceRead() {
     closeTransfer();
     link.transferTotal = 0;
     std::string path;
-    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return 0;
+    if (!requestPath(path)) return 0;
     // Without blocking: a pipe the PC names must not hold the instrument; fstat refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return refuse(LinkRefusal::CannotOpen, errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        const int failure = errno;
         close(fd);
-        return 0;
+        return refuse(LinkRefusal::NoSize, failure);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return refuse(LinkRefusal::NotAFile);
     }
     link.transferFile = fd;
     setDeviceRelease(stopLink);  // the record now holds a descriptor
@@ -69,7 +75,8 @@ int32_t startTraceRead() {
 int32_t continueTraceRead() {
     LinkServiceState& link = device.link;
     if (link.transferOpen == TransferRead) return nextBlock();
-    if (link.transferTotal < kTraceSize) return 0;  // the file never opened
+    // The file never opened.
+    if (link.transferTotal < kTraceSize) return refuse(LinkRefusal::NoOpenTransfer);
     // Past the last block: the block size is 0, an empty reply.
     link.replyLength = 0;
     return 1;

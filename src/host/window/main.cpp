@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
 #include "host/utc_clock.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
+#include "link/link_log.h"
 #include "link/link_socket.h"
 #include "runtime/platform.h"
 
@@ -104,6 +107,10 @@ int main(int argc, char** argv) {
                });
     parser.addNotes(kNotes);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
+    std::unique_ptr<LinkLogWriter> linkLog;
+    if (const std::string why = openLinkLog(options.link, linkLog); !why.empty()) {
+        return parser.fault(why);
+    }
     if (options.dir.empty() && !chooseUserFolder(options)) return kExitFault;
     if (!enterWorkingDirectory(options, kProgram)) return kExitFault;
 
@@ -115,9 +122,11 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     placeLink(options.link, kProgram);
+    setLinkLogSink(linkLog.get());
     setPlatform(&shell);
     shell.run();
     setPlatform(nullptr);
     stopLink();
+    setLinkLogSink(nullptr);
     return 0;
 }
