@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
-#include "detector/detector_screens.h"
+#include "detector/level_screen.h"
 #include "host/headless/headless_shell.h"
 
 namespace {

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
-#include "display/text.h"
-#include "display/widgets.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "display/title.h"
 #include "runtime/device_state.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The PC link on loopback as a service tool sees it: a whole trace read (164 and nine 163,
-// ten round trips) and a 1 MiB write in 4096-byte blocks, each block answered with its sum.
+// ten round trips) and a 1 MiB write in 4096-byte blocks, each block answered with its sum,
+// also with the link logged to a file (--link-log), with and without the hex dump.
 // The instrument runs on a thread of its own that polls the link as a shell does.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -8,11 +9,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/link_log_writer.h"
+#include "link/link_log.h"
 #include "link/link_poll.h"
 #include "link/link_socket.h"
 #include "link_client.h"
@@ -22,10 +26,13 @@
 
 namespace {
 
-// A scratch store with one trace, and the instrument serving it on a free loopback port.
+// A scratch store with one trace, and the instrument serving it on a free loopback port;
+// the link logged to a file in the store when asked.
+enum class Log { None, Lines, LinesAndBytes };
+
 class ServedStore {
 public:
-    ServedStore() {
+    explicit ServedStore(Log log = Log::None) {
         std::random_device rd;
         folder_ = std::filesystem::temp_directory_path() /
                   ("lumetra-link-bench-" + std::to_string(rd()) + std::to_string(rd()));
@@ -35,6 +42,11 @@ public:
         std::vector<uint8_t> trace(kTraceFileSize);
         for (size_t i = 0; i < trace.size(); ++i) trace[i] = static_cast<uint8_t>(i * 31);
         writeFileWhole("trace/1. bench.bmp", trace.data(), trace.size());
+        if (log != Log::None) {
+            std::string error;
+            log_ = LinkLogWriter::open("link.log", log == Log::LinesAndBytes, error);
+            setLinkLogSink(log_.get());
+        }
         resetDeviceState();
         chooseLinkAddress(INADDR_LOOPBACK, 0);
         startListener();
@@ -52,6 +64,7 @@ public:
     ~ServedStore() {
         stop_ = true;
         thread_.join();
+        setLinkLogSink(nullptr);
         std::filesystem::current_path(previous_);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
@@ -62,6 +75,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path previous_;
     uint16_t port_ = 0;
+    std::unique_ptr<LinkLogWriter> log_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -69,8 +83,8 @@ private:
 // Runs `operation` once per iteration over one session with a served store; false from the
 // operation stops the run with its error.
 template <typename Operation>
-void runSession(benchmark::State& state, Operation operation) {
-    ServedStore store;
+void runSession(benchmark::State& state, Operation operation, Log log = Log::None) {
+    ServedStore store(log);
     LinkSession session;
     std::string error;
     if (!session.open("127.0.0.1", store.port(), 3000, error)) {
@@ -94,15 +108,34 @@ void BM_LinkTraceRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkTraceRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_LinkPutMebibyte(benchmark::State& state) {
+void putMebibyte(benchmark::State& state, Log log) {
     std::vector<uint8_t> bytes(1 << 20);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
-    runSession(state, [&](LinkSession& session, std::string& error) {
-        return linkPut(session, "trace/put.bin", bytes, error);
-    });
+    runSession(
+        state,
+        [&](LinkSession& session, std::string& error) {
+            return linkPut(session, "trace/put.bin", bytes, error);
+        },
+        log);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
 }
+
+void BM_LinkPutMebibyte(benchmark::State& state) {
+    putMebibyte(state, Log::None);
+}
 BENCHMARK(BM_LinkPutMebibyte)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same put with every request and reply logged: 514 lines, or with the hex dump some
+// 5 MB of text.
+void BM_LinkPutMebibyteLogged(benchmark::State& state) {
+    putMebibyte(state, Log::Lines);
+}
+BENCHMARK(BM_LinkPutMebibyteLogged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LinkPutMebibyteLoggedBytes(benchmark::State& state) {
+    putMebibyte(state, Log::LinesAndBytes);
+}
+BENCHMARK(BM_LinkPutMebibyteLoggedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

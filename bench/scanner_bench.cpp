@@ -6,7 +6,6 @@
 
 #include "bench_session.h"
 #include "default_store.h"
-#include "display/framebuffer.h"
 #include "host/headless/headless_shell.h"
 #include "instrument/dispatch.h"
 #include "instrument/events.h"
@@ -14,8 +13,9 @@
 #include "instrument/startup_load.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "scanner/graph_view.h"
+#include "scanner/list_view.h"
 #include "scanner/scanner_keys.h"
-#include "scanner/scanner_screens.h"
 #include "scanner/scanner_start.h"
 #include "world/simulation.h"
 

@@ -3,7 +3,7 @@
 #include "fuzz_instrument.h"
 #include "instrument/power.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/startup_image.h"
 #include "storage/trace_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,12 @@
 
 #include "fuzz_instrument.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
-#include "storage/settings_file.h"
+#include "storage/channel_plan.h"
+#include "storage/comment_list.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+#include "storage/settings_check.h"
+#include "storage/target_list.h"
 #include "workorders/channel_match.h"
 #include "workorders/leak_texts.h"
 

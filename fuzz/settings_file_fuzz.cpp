@@ -5,8 +5,9 @@
 #include "fuzz_instrument.h"
 #include "runtime/device_state.h"
 #include "runtime/settings_block.h"
+#include "storage/settings_check.h"
 #include "storage/settings_file.h"
-#include "storage/trace_file.h"
+#include "storage/trace_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepareInstrument();

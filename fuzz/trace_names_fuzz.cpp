@@ -7,7 +7,7 @@
 #include "fuzz_instrument.h"
 #include "instrument/dispatch.h"
 #include "runtime/device_state.h"
-#include "storage/trace_file.h"
+#include "storage/trace_name.h"
 #include "trace/trace_menus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

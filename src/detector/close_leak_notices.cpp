@@ -1,9 +1,11 @@
 // The two notices of closing a work order from the detector's map display.
+#include "detector/close_leak_notices.h"
+
 #include <cstdio>
 
-#include "detector/leak_map_display.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "workorders/leak_texts.h"
 #include "workorders/work_order_list.h"

@@ -3,15 +3,15 @@
 #include "detector/connection_keys.h"
 
 #include "detector/detector_keys.h"
-#include "detector/detector_screens.h"
+#include "detector/level_screen.h"
 #include "detector/server_events.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
-#include "storage/list_files.h"
+#include "storage/target_list.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
-#include "world/simulation.h"
+#include "world/simulated_download.h"
 
 namespace {
 

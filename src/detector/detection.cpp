@@ -11,6 +11,7 @@
 #include "detector/map_display_keys.h"
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
+#include "runtime/screen_states.h"
 
 const double kLeakThresholdDb[kLeakThresholdCount] = {-60, -54, -46, -40, -34, -26,
                                                       -20, -14, -6,  0,   1000};
@@ -278,8 +279,8 @@ HandlerResult detectorTick() {
 HandlerResult detectorPositionTick() {
     if (det().qamBandCount == 0) copyFixDateTime(det().displayClock);
     logDetectorPoint(clearedDetectorResult());
-    if (device.displayType == 2) graphScreenKeys(EventGpsRefresh);
-    if (device.displayType == 3) mapDisplayKeys(EventGpsRefresh);
+    if (device.displayType == DisplayGraph) graphScreenKeys(EventGpsRefresh);
+    if (device.displayType == DisplayMap) mapDisplayKeys(EventGpsRefresh);
     device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
     return ResultNone;
 }
@@ -289,7 +290,7 @@ HandlerResult detectorSecondStep() {
     // and it stays shown.
     if (device.workOrders.connectionErrorShown == 1) return ResultNone;
     runOfdmDetection();
-    if (device.displayType == 0) levelScreenKeys(EventTickSecond);
+    if (device.displayType == DisplayLevel) levelScreenKeys(EventTickSecond);
     return alarmResult(0, det().ofdmResult);
 }
 

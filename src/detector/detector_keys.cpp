@@ -2,13 +2,18 @@
 // the Level, Signal and Graph screens' key maps.
 #include "detector/detector_keys.h"
 
+#include "detector/close_leak_notices.h"
 #include "detector/detection.h"
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
 #include "detector/leak_map_display.h"
+#include "detector/level_history.h"
+#include "detector/level_screen.h"
 #include "detector/map_display_keys.h"
 #include "detector/server_events.h"
+#include "detector/signal_screen.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 #include "workorders/work_order_list.h"
@@ -55,9 +60,9 @@ HandlerResult leaveDetector() {
 // notices belong to the map display, the only screen that takes their keys.
 void showPendingQuestion() {
     const WorkOrderState& w = device.workOrders;
-    if (device.displayType == 3 && w.reportQuestionOpen == 1) {
+    if (device.displayType == DisplayMap && w.reportQuestionOpen == 1) {
         drawCloseLeakQuestion();
-    } else if (device.displayType == 3 && w.closeRefusalOpen == 1) {
+    } else if (device.displayType == DisplayMap && w.closeRefusalOpen == 1) {
         drawCloseRefusal();
     } else if (device.display.indexPlaneFrozen == 1) {
         askSaveTrace();
@@ -103,16 +108,16 @@ HandlerResult measurementKeys(KeyCode code) {
     const bool tickPassed = code != EventTick || device.demoMode == 1;
     HandlerResult r = ResultNone;
     switch (device.displayType) {
-        case 0:
+        case DisplayLevel:
             r = levelScreenKeys(code);
             break;
-        case 1:
+        case DisplaySignal:
             r = signalScreenKeys(code);
             break;
-        case 2:
+        case DisplayGraph:
             if (tickPassed) r = graphScreenKeys(code);
             break;
-        case 3:
+        case DisplayMap:
             if (tickPassed) r = mapDisplayKeys(code);
             break;
         default:
@@ -128,14 +133,16 @@ HandlerResult levelScreenKeys(KeyCode code) {
     const bool anyQam = det().qamBandCount > 0;
     switch (code) {
         case KeyF1:
-            return anyQam ? showScreen(1, drawSignalScreen) : showScreen(0, drawLevelScreen);
+            return anyQam ? showScreen(DisplaySignal, drawSignalScreen)
+                          : showScreen(DisplayLevel, drawLevelScreen);
         case KeyF2:
             toggleIsm();
             break;
         case KeyF3:
-            return showScreen(3, drawLeakMapDisplay);
+            return showScreen(DisplayMap, drawLeakMapDisplay);
         case KeyF4:
-            return anyQam ? showScreen(2, drawLevelHistory) : showScreen(0, drawLevelScreen);
+            return anyQam ? showScreen(DisplayGraph, drawLevelHistory)
+                          : showScreen(DisplayLevel, drawLevelScreen);
         default:
             break;
     }
@@ -154,12 +161,12 @@ HandlerResult signalScreenKeys(KeyCode code) {
             det().selectedBand = nextQamBand(det().selectedBand, kRightTries);
             break;
         case KeyF1:
-            return showScreen(0, drawLevelScreen);
+            return showScreen(DisplayLevel, drawLevelScreen);
         case KeyF2:
             toggleIsm();
             break;
         case KeyF3:
-            return showScreen(2, drawLevelHistory);
+            return showScreen(DisplayGraph, drawLevelHistory);
         case KeyF4:
             askSaveTrace();
             return ResultNone;
@@ -175,11 +182,11 @@ HandlerResult graphScreenKeys(KeyCode code) {
     if (detectorQuestionKeys(code, true, drawLevelHistory, answer)) return answer;
     switch (code) {
         case KeyF1:
-            return showScreen(0, drawLevelScreen);
+            return showScreen(DisplayLevel, drawLevelScreen);
         case KeyF2:
-            return showScreen(1, drawSignalScreen);
+            return showScreen(DisplaySignal, drawSignalScreen);
         case KeyF3:
-            return showScreen(3, drawLeakMapDisplay);
+            return showScreen(DisplayMap, drawLeakMapDisplay);
         case KeyF4:
             askSaveTrace();
             return ResultNone;

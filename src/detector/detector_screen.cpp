@@ -1,13 +1,19 @@
 // What the detector's measurement screens share: band names and colours, the status strip,
 // the exit question and the choice of screen by displayType.
+#include "detector/detector_screen.h"
+
 #include <cstdio>
 
-#include "detector/detector_screens.h"
 #include "detector/leak_map_display.h"
+#include "detector/level_history.h"
+#include "detector/level_screen.h"
+#include "detector/signal_screen.h"
 #include "detector/status_strip.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 const char* const kBandNames[3] = {"AERO", "MID", "LTE"};
 const uint8_t kBandColours[3] = {4, 7, 5};
@@ -46,16 +52,16 @@ void drawDetectorStatusStrip(bool withSignalIcon) {
 
 void drawDetectorScreen() {
     switch (device.displayType) {
-        case 0:
+        case DisplayLevel:
             drawLevelScreen();
             break;
-        case 1:
+        case DisplaySignal:
             drawSignalScreen();
             break;
-        case 3:
+        case DisplayMap:
             drawLeakMapDisplay();
             break;
-        case 2:
+        case DisplayGraph:
             drawLevelHistory();
             break;
         default:

@@ -1,8 +1,9 @@
 #include "detector/entry_screens.h"
 
 #include "display/menu_items.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"

@@ -1,9 +1,10 @@
 // The leak box of the detector's map display: a leak's number and its level in each band.
+#include "detector/leak_box.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "detector/leak_map_display.h"
-#include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display/text.h"
 #include "workorders/leak_texts.h"
 

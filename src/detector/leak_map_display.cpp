@@ -2,14 +2,20 @@
 // either the drop-down of the work order being closed or the leak box of the leak in hand.
 #include "detector/leak_map_display.h"
 
+#include "detector/leak_box.h"
+#include "display/battery.h"
+#include "display/framebuffer.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "display/text.h"
+#include "display/title.h"
+
 #include <algorithm>
 
 #include "detector/entry_screens.h"
 #include "detector/status_strip.h"
-#include "display/framebuffer.h"
 #include "display/menu_items.h"
-#include "display/text.h"
-#include "display/widgets.h"
 #include "map/map.h"
 #include "runtime/device_state.h"
 #include "workorders/connecting_notice.h"

@@ -5,9 +5,3 @@
 
 // The whole map display of the detector.
 void drawLeakMapDisplay();
-// Leak number (or "updating leak") and the three bands' field strengths, lower right.
-void drawLeakBox(const LeakRecord& leak);
-// "Press Send report to" with the work order being closed, its status and comment.
-void drawCloseLeakQuestion();
-// Why a leak without a number cannot be closed.
-void drawCloseRefusal();

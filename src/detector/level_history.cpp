@@ -1,14 +1,17 @@
 // The Graph screen: each band's level over the last 50 seconds, newest at the right edge,
 // four pixels a second. QAM levels come from the track log, OFDM and pilot levels from the
 // OFDM level history; each wraps at its own end.
+#include "detector/level_history.h"
+
 #include <string>
 
-#include "detector/detector_screens.h"
-#include "display/framebuffer.h"
+#include "detector/detector_screen.h"
+#include "display/line.h"
+#include "display/lines.h"
 #include "display/menu_items.h"
-#include "display/shapes.h"
+#include "display/number.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 

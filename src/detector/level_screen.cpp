@@ -1,12 +1,15 @@
 // The Level screen: a row per band with its field strength in large digits, the noise
 // figure and the channel; rows stand at fixed heights so a band that is off leaves a gap.
+#include "detector/level_screen.h"
+
 #include <string>
 
-#include "detector/detector_screens.h"
-#include "display/framebuffer.h"
+#include "detector/detector_screen.h"
+#include "display/lines.h"
 #include "display/menu_items.h"
+#include "display/number.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 

@@ -2,13 +2,14 @@
 // refusal, the save question, the close-leak drop-downs and the map's own keys.
 #include "detector/map_display_keys.h"
 
+#include "detector/close_leak_notices.h"
 #include "detector/detector_keys.h"
-#include "detector/detector_screens.h"
 #include "detector/leak_map_display.h"
-#include "display/widgets.h"
+#include "detector/level_screen.h"
+#include "display/cursor.h"
 #include "map/map.h"
 #include "runtime/device_state.h"
-#include "storage/trace_file.h"
+#include "runtime/screen_states.h"
 #include "trace/trace_save.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
@@ -135,7 +136,7 @@ HandlerResult mapDisplayKeys(KeyCode code) {
             closeLeakKey();
             break;
         case KeyF1:
-            device.displayType = 0;
+            device.displayType = DisplayLevel;
             drawLevelScreen();
             break;
         case KeyF2:

@@ -3,7 +3,7 @@
 #include "detector/server_events.h"
 
 #include "detector/detector_keys.h"
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 

@@ -1,15 +1,19 @@
 // The Signal screen: the selected band's correlation trace over delay, in dB, with the
 // detection threshold, the verdict and a marker on the peak with its level and delay.
+#include "detector/signal_screen.h"
+
 #include <cmath>
 #include <string>
 
-#include "detector/detector_screens.h"
-#include "display/framebuffer.h"
+#include "detector/detector_screen.h"
+#include "display/arrow.h"
+#include "display/line.h"
+#include "display/lines.h"
 #include "display/marker_symbol.h"
 #include "display/menu_items.h"
-#include "display/shapes.h"
+#include "display/number.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "workorders/connection_notices.h"
 

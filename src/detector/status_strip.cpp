@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
 

@@ -1,6 +1,7 @@
 // The solid arrow of the arrow keys: a triangle 15 pixels wide and 16 long.
+#include "display/arrow.h"
+
 #include "display/framebuffer.h"
-#include "display/shapes.h"
 #include "runtime/key_codes.h"
 
 namespace {

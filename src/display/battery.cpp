@@ -1,9 +1,11 @@
 // The battery symbol at the top left: a body from x 5 to 30 whose charge grows from the right
 // edge leftwards, and a small terminal on its left.
+#include "display/battery.h"
+
 #include <algorithm>
 
-#include "display/framebuffer.h"
-#include "display/widgets.h"
+#include "display/lines.h"
+#include "runtime/device_state.h"
 
 void drawBatterySymbol() {
     // A reading above 100 percent would push the charge out of the body; show it as full.

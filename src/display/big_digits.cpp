@@ -1,7 +1,7 @@
 // The large digits of the main reading: 28 x 40 cells, bold strokes about five pixels wide
 // filling the full cell height. Each digit is drawn below as 40 rows of 28 pixels, top row
 // first, '#' for a set pixel; row() packs a row at compile time with column 0 in bit 27.
-#include "display/text.h"
+#include "display/big_digits.h"
 
 namespace {
 

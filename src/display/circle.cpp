@@ -1,6 +1,7 @@
 // Midpoint circle outline, clipped to a rectangle the caller gives.
+#include "display/circle.h"
+
 #include "display/framebuffer.h"
-#include "display/shapes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The two cursor rules of list screens: the 1-based one of the top-level menus and the
 // 0-based one with paging of long lists. Both wrap at the ends.
-#include <algorithm>
+#include "display/cursor.h"
 
-#include "display/widgets.h"
+#include <algorithm>
 
 void moveCursor(KeyCode code, uint8_t& cursor, int32_t count) {
     if (count <= 0) return;

@@ -1,4 +1,5 @@
 // Palette, brightness rule, screen clearing and the single-pixel primitive.
+
 #include "display/framebuffer.h"
 
 #include <algorithm>

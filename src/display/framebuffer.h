@@ -1,4 +1,4 @@
-// Palette, brightness rule and the pixel primitives.
+// Palette, brightness rule and the single pixel.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,6 @@ uint8_t brightnessComponent(uint8_t c5);
 uint32_t paletteColour(uint8_t colour);
 
 void plot(int32_t x, int32_t y, uint8_t colour);
-void vline(int32_t x, int32_t y0, int32_t y1, uint8_t colour);
-void hline(int32_t y, int32_t x0, int32_t x1, uint8_t colour);
-void dottedVline(int32_t x, int32_t y0, int32_t y1, uint8_t colour);
-void dottedHline(int32_t y, int32_t x0, int32_t x1, uint8_t colour);
-void frameRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
-void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
 
 // Helpers of the primitives: a pixel is written only inside the screen, so no figure can
 // reach outside the framebuffer or the index plane whatever coordinates it is given.

@@ -1,10 +1,11 @@
 // The one-pixel line, clipped to the drawing window. The slope and the intercept are single
 // precision on purpose: the rounding of every point depends on it.
+#include "display/line.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "display/framebuffer.h"
-#include "display/shapes.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Straight screen-aligned lines and rectangles. Each range is cut to the screen first, which
 // leaves the same pixels as plotting every point of it, and the colour is converted once.
+#include "display/lines.h"
+
 #include <algorithm>
 #include <cstring>
 

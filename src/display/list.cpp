@@ -1,10 +1,11 @@
 // List menus: a window of rows that keeps the cursor row in the middle where it can, and the
 // framed button rows of the scanner.
+#include "display/list.h"
+
 #include <algorithm>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "display/widgets.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include "display/menu_items.h"
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
-#include "display/widgets.h"
+#include "display/list.h"
+#include "display/softkeys.h"
+#include "display/title.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 
 const char* const kModeNames[3] = {"1.Leakage detector", "2.Spectrum scanner", "3.Work order"};
 
@@ -28,5 +32,5 @@ void drawModeList() {
 
 const char* modeTitle() {
     const uint8_t mode = device.OperationMode;
-    return mode >= 1 && mode <= 3 ? kModeNames[mode - 1] : "";
+    return mode >= ModeDetector && mode <= ModeWorkOrders ? kModeNames[mode - ModeDetector] : "";
 }

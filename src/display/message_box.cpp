@@ -1,10 +1,12 @@
 // Centred message boxes for questions and notices: a framed box as wide as its widest line
 // plus a margin, with every line centred on x 120, 20 pixels apart.
+#include "display/message_box.h"
+
 #include <algorithm>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "runtime/device_state.h"
 
 void drawMessageBox(int32_t top, uint8_t fill, int32_t lineCount, const char* const* lines,
                     const char* last) {

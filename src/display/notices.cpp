@@ -1,8 +1,10 @@
 // Notices laid over a screen: the low-battery warning and the hint to raise the antenna.
-#include "display/framebuffer.h"
-#include "display/shapes.h"
+#include "display/notices.h"
+
+#include "display/arrow.h"
+#include "display/lines.h"
+#include "display/message_box.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/key_codes.h"
 
 void drawLowBatteryNotice() {

@@ -1,4 +1,6 @@
 // Decimal numbers: a fixed-point reading with its point, and plain integer text.
+#include "display/number.h"
+
 #include <algorithm>
 #include <limits>
 

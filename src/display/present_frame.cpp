@@ -1,6 +1,6 @@
 #include "display/present_frame.h"
 
-#include "display/widgets.h"
+#include "display/notices.h"
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
 

@@ -1,7 +1,7 @@
 // The small font: 8 x 12 cells, 12 rows per glyph from the top, bit 7 the leftmost pixel.
 // Rows 0..8 hold capitals and digits; the baseline lies under row 8 and rows 9..11 take the
 // descenders. Codes without a shape (controls, some punctuation) are blank.
-#include "display/text.h"
+#include "display/small_font.h"
 
 // clang-format off
 const uint8_t kSmallFont[128][12] = {

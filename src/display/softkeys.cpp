@@ -1,12 +1,15 @@
 // The soft-key bar at the bottom: four fields naming what KeyF1..KeyF4 do. Each field is as
 // wide as its text plus a gap; the gaps share out what the texts leave of the 240 pixels, no
 // field grows past 60 pixels and no gap is narrower than 6.
+#include "display/softkeys.h"
+
 #include <cstring>
 
+#include "display/circle.h"
 #include "display/framebuffer.h"
-#include "display/shapes.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/thick_line.h"
 
 namespace {
 

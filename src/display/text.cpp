@@ -2,11 +2,15 @@
 // accent shows as an apostrophe; text has no background, only set glyph pixels are written.
 #include "display/text.h"
 
+#include "display/big_digits.h"
+#include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/small_font.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "display/bit_rows.h"
-#include "display/framebuffer.h"
 
 namespace {
 

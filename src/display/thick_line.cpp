@@ -2,12 +2,13 @@
 // walked along its major axis a; at each a the cross-section b runs from the centre line minus
 // half the thickness to plus half of it, and near the two ends it is cut by the perpendicular
 // through the end. Everything is double precision and truncates towards zero.
+#include "display/thick_line.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "display/framebuffer.h"
-#include "display/shapes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "link/link_socket.h"
 
@@ -62,6 +63,35 @@ void addLinkOptions(OptionParser& parser, LinkOptions& options) {
                    error = "bad --link-port '" + value + "' (want 0..65535)";
                    return false;
                });
+    parser.add("link-log", 0, "FILE",
+               "log each PC-link request and reply, decoded, with what the instrument refused "
+               "and why, to FILE (opened relative to the folder the program was started in; "
+               "- for standard error)",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--link-log' needs a file name";
+                       return false;
+                   }
+                   options.log = value;
+                   return true;
+               });
+    parser.add("link-log-bytes", 0, "",
+               "add to the link log a hex dump of every request and reply as it crossed the "
+               "connection",
+               [&options](const std::string&, std::string&) {
+                   options.logBytes = true;
+                   return true;
+               });
+}
+
+std::string openLinkLog(const LinkOptions& options, std::unique_ptr<LinkLogWriter>& log) {
+    if (options.log.empty()) {
+        return options.logBytes ? "--link-log-bytes adds to a log: give --link-log FILE too" : "";
+    }
+    std::string error;
+    log = LinkLogWriter::open(options.log, options.logBytes, error);
+    if (log) return "";
+    return "cannot write the link log '" + options.log + "': " + error;
 }
 
 void placeLink(const LinkOptions& options, const std::string& program) {

@@ -4,15 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "link/link_protocol.h"
 
+class LinkLogWriter;
 class OptionParser;
 
 struct LinkOptions {
     uint32_t address = 0x7F000001;  // 127.0.0.1, in host byte order
     uint16_t port = kLinkPort;      // 0: any free one
+    std::string log;                // where the link is logged ("-": standard error), or ""
+    bool logBytes = false;          // the log shows the bytes too
 };
 
 // Reads a dotted IPv4 address into host byte order; false for anything else.
@@ -20,8 +24,12 @@ bool parseLinkAddress(const std::string& text, uint32_t& address);
 // Reads a decimal port 0..65535 (0: any free one); false for anything else.
 bool parseLinkPort(const std::string& text, uint16_t& port);
 
-// Declares --link-address and --link-port, which fill `options`.
+// Declares --link-address, --link-port, --link-log and --link-log-bytes, which fill `options`.
 void addLinkOptions(OptionParser& parser, LinkOptions& options);
+// Opens the log --link-log names, relative to the current directory (so before the shell
+// enters its working directory); none without --link-log. The fault's text when it cannot,
+// otherwise "". The shell hands the log to the link with setLinkLogSink.
+std::string openLinkLog(const LinkOptions& options, std::unique_ptr<LinkLogWriter>& log);
 // Hands the place to the link, which listens there from the first power-on. When that is
 // beyond the loopback, one line on standard error says who can reach the store.
 void placeLink(const LinkOptions& options, const std::string& program);

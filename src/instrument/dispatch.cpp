@@ -33,9 +33,9 @@ using Handler = HandlerResult (*)(KeyCode);
 
 constexpr uint8_t kAny = 0xFF;
 
-// The scanner's measurement screen shows the graph view (scanView 0) or the list view (1).
+// The scanner's measurement screen shows the graph view or the list view.
 HandlerResult scannerViewKeys(KeyCode code) {
-    return device.scanner.scanView == 0 ? graphViewKeys(code) : listViewKeys(code);
+    return device.scanner.scanView == ViewGraph ? graphViewKeys(code) : listViewKeys(code);
 }
 
 // One row of the routing table: the ScreenGroup; the OperationMode, or in the Settings group
@@ -63,17 +63,17 @@ constexpr Route kRoutes[] = {
     {GroupTrace, kAny, TraceListScreen, traceListKeys},
     {GroupTrace, kAny, TraceViewScreen, traceViewKeys},
     {GroupSettings, PageSettingsList, kAny, settingsListKeys},
-    {GroupSettings, PageGeneral, 0, generalKeys},
-    {GroupSettings, PageGeneral, 1, soundKeys},
-    {GroupSettings, PageGeneral, 2, aboutKeys},
-    {GroupSettings, PageConnections, 0, connectionsKeys},
-    {GroupSettings, PageConnections, 1, profileKeys},
-    {GroupSettings, PageConnections, 2, serverKeys},
+    {GroupSettings, PageGeneral, SubPageGeneral, generalKeys},
+    {GroupSettings, PageGeneral, SubPageSound, soundKeys},
+    {GroupSettings, PageGeneral, SubPageAbout, aboutKeys},
+    {GroupSettings, PageConnections, SubPageConnections, connectionsKeys},
+    {GroupSettings, PageConnections, SubPageProfiles, profileKeys},
+    {GroupSettings, PageConnections, SubPageServers, serverKeys},
     {GroupSettings, PageDetector, kAny, detectorSettingsKeys},
     {GroupSettings, PageMeasurement, kAny, measurementSettingsKeys},
-    {GroupSettings, PageCalibration, 0, calibrationKeys},
-    {GroupSettings, PageCalibration, 1, autoCalibrationKeys},
-    {GroupSettings, PageCalibration, 2, manualCalibrationKeys},
+    {GroupSettings, PageCalibration, SubPageCalibration, calibrationKeys},
+    {GroupSettings, PageCalibration, SubPageAutoCalibration, autoCalibrationKeys},
+    {GroupSettings, PageCalibration, SubPageManualCalibration, manualCalibrationKeys},
     {GroupSettings, PageInfo, kAny, infoKeys},
     {GroupBrightness, kAny, kAny, brightnessKeys},
 };

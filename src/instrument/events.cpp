@@ -1,11 +1,10 @@
 // Event processing around the screen handlers: key presses, internal events, results.
 #include "instrument/events.h"
 
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
 #include "detector/entry_screens.h"
 #include "detector/gps_reader.h"
 #include "display/present_frame.h"
-#include "display/widgets.h"
 #include "instrument/dispatch.h"
 #include "instrument/power.h"
 #include "link/link_poll.h"
@@ -28,7 +27,9 @@ bool isGpsEvent(KeyCode code) {
 void redrawAfterLostFix() {
     if (device.ScreenGroup != GroupOperation) return;
     if (device.ModeScreen != ScreenMeasuring) return;
-    if (device.OperationMode == ModeDetector && device.displayType == 3) drawDetectorScreen();
+    if (device.OperationMode == ModeDetector && device.displayType == DisplayMap) {
+        drawDetectorScreen();
+    }
     if (device.OperationMode == ModeWorkOrders) drawWorkOrderScreen();
 }
 

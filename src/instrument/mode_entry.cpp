@@ -6,8 +6,8 @@
 #include "detector/calibration.h"
 #include "detector/detector_entry.h"
 #include "detector/entry_screens.h"
+#include "display/cursor.h"
 #include "display/menu_items.h"
-#include "display/widgets.h"
 #include "map/map.h"
 #include "map/map_window.h"
 #include "menus/mode_menu.h"
@@ -42,7 +42,7 @@ void resetForModeEntry() {
 
 HandlerResult enterDetector() {
     resetDetectorScreens();
-    device.displayType = 0;
+    device.displayType = DisplayLevel;
     device.ModeScreen = ScreenStart;
     device.map.heading = 0;
     setMapWindow(0, 48, 239, 288);

@@ -3,10 +3,14 @@
 
 #include <cstring>
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/message_box.h"
 #include "display/present_frame.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/title.h"
 #include "instrument/dispatch.h"
 #include "instrument/events.h"
 #include "instrument/startup_load.h"
@@ -69,7 +73,7 @@ void powerOn() {
     startListener();
     // A PC served while the instrument was off: the start-up gives the link state its idle
     // value, and with it the serving ends; the connection is closed rather than left unread.
-    if (device.link.connected) endServing();
+    if (device.link.connected) endServing(LinkEnd::PowerOn);
     // Steps held for a PC belong to the power cycle they fell due in.
     device.heldTimerCount = 0;
     // The link's reply starts afresh with every power-on: a reload before any reply since

@@ -7,9 +7,14 @@
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_power_on.h"
+#include "storage/channel_plan.h"
+#include "storage/directory_list.h"
 #include "storage/leftover_files.h"
-#include "storage/list_files.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+#include "storage/settings_check.h"
 #include "storage/settings_file.h"
+#include "storage/startup_image.h"
 #include "world/demo_world.h"
 
 namespace {
@@ -32,7 +37,7 @@ void setScreenState() {
     device.demoMode = 1;
     device.linkState = 0;
     device.scanner.scanMarker = 1;
-    device.scanner.scanView = 0;
+    device.scanner.scanView = ViewGraph;
     device.scanner.scanMaxHold = 0;
     device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
     device.detector.exitQuestionOpen = 0;

@@ -1,8 +1,8 @@
 // The commands that act on the instrument rather than on its files: reload and the
 // reference level. The scanner state and the single measurement are the scanner's own.
+
 #include "link/link_device_commands.h"
 
-#include "link/link_transfer.h"
 #include "runtime/device_state.h"
 #include "runtime/settings_block.h"
 

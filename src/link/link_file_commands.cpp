@@ -1,4 +1,6 @@
 // The single-request file commands: delete, make directory and the small-file read.
+#include "link/link_file_commands.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,9 @@
 #include <cerrno>
 #include <string>
 
+#include "link/link_file_write.h"
 #include "link/link_path.h"
-#include "link/link_transfer.h"
+#include "link/link_refusal.h"
 #include "runtime/device_state.h"
 
 namespace {
@@ -27,7 +30,7 @@ int32_t deleteFileCommand() {
     LinkServiceState& link = device.link;
     std::string path;
     // Only files are deleted; the reply is the same whether or not one was.
-    if (storePath(link.receiveBuffer, link.lastPayloadLength, path)) unlink(path.c_str());
+    if (requestPath(path) && unlink(path.c_str()) != 0) refuse(LinkRefusal::FileSystem, errno);
     link.replyBuffer[0] = LinkDeleteFile;
     link.replyBuffer[1] = 0;
     link.replyBuffer[2] = static_cast<uint8_t>(link.lastPayloadLength >> 8);
@@ -37,9 +40,10 @@ int32_t deleteFileCommand() {
 }
 
 int32_t makeDirectoryCommand() {
-    LinkServiceState& link = device.link;
     std::string path;
-    if (storePath(link.receiveBuffer, link.lastPayloadLength, path)) mkdir(path.c_str(), 0777);
+    if (requestPath(path) && mkdir(path.c_str(), 0777) != 0) {
+        refuse(LinkRefusal::FileSystem, errno);
+    }
     replyWithSum(LinkMakeDirectory);
     return 1;
 }
@@ -47,17 +51,24 @@ int32_t makeDirectoryCommand() {
 int32_t readSmallFileCommand() {
     LinkServiceState& link = device.link;
     std::string path;
-    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return replyNoFile();
+    if (!requestPath(path)) return replyNoFile();
     // Without blocking: a pipe the PC names must not hold the instrument; fstat refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return replyNoFile();
+    if (fd < 0) {
+        refuse(LinkRefusal::CannotOpen, errno);
+        return replyNoFile();
+    }
     struct stat st;
     int32_t result = 0;  // a size that cannot be found, or one too large, gets no reply
     if (fstat(fd, &st) != 0) {
-        result = 0;
+        result = refuse(LinkRefusal::NoSize, errno);
     } else if (!S_ISREG(st.st_mode)) {
+        refuse(LinkRefusal::NotAFile);
         result = replyNoFile();  // a folder is not a file that opens
-    } else if (st.st_size <= kLinkSmallFileMax) {
+    } else if (st.st_size > kLinkSmallFileMax) {
+        link.refusalSize = st.st_size;
+        result = refuse(LinkRefusal::TooLarge);
+    } else {
         int32_t got = 0;
         const int32_t size = static_cast<int32_t>(st.st_size);
         while (got < size) {

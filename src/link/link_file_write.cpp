@@ -2,13 +2,15 @@
 // whose moreFlag is 1 is the last. The bytes gather in a temporary file that replaces the
 // named one only once the last block is in, so a transfer cut short never leaves a damaged
 // file behind.
+#include "link/link_file_write.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "link/link_path.h"
+#include "link/link_refusal.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
@@ -68,31 +70,34 @@ int32_t startFileWrite() {
     LinkServiceState& link = device.link;
     closeTransfer();
     std::string path, target, temp;
-    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path) || !writable(path)) return 0;
+    if (!requestPath(path)) return 0;
+    if (!writable(path)) return refuse(LinkRefusal::NotWritable);
     // A link inside the store is written through, as an open for writing would.
     const int fd = beginFileWrite(path.c_str(), target, temp);
-    if (fd < 0) return 0;
+    if (fd < 0) return refuse(LinkRefusal::CannotCreate, errno);
     if (!copyPath(link.transferPath, target) || !copyPath(link.transferTempPath, temp)) {
         abandonFileWrite(fd, temp.c_str());
-        return 0;
+        return refuse(LinkRefusal::PathTooLong);
     }
     link.transferFile = fd;
     setDeviceRelease(stopLink);  // the record now holds a descriptor
     link.transferOpen = TransferWrite;
     replyWithSum(LinkWriteFile);
-    if (link.moreFlag == 1 && !finishWrite()) return 0;  // an empty file
+    // An empty file.
+    if (link.moreFlag == 1 && !finishWrite()) return refuse(LinkRefusal::ReplaceFailed, errno);
     return 1;
 }
 
 int32_t continueFileWrite() {
     LinkServiceState& link = device.link;
-    if (link.transferOpen != TransferWrite) return 0;
+    if (link.transferOpen != TransferWrite) return refuse(LinkRefusal::NoOpenTransfer);
     if (!writeFileBytes(link.transferFile, link.receiveBuffer,
                         static_cast<size_t>(link.lastPayloadLength))) {
+        const int failure = errno;
         closeTransfer();
-        return 0;
+        return refuse(LinkRefusal::WriteFailed, failure);
     }
     replyWithSum(LinkContinue);
-    if (link.moreFlag == 1 && !finishWrite()) return 0;
+    if (link.moreFlag == 1 && !finishWrite()) return refuse(LinkRefusal::ReplaceFailed, errno);
     return 1;
 }

@@ -1,12 +1,15 @@
 // Listing a directory for the PC: 162 sends the count, the kind and the first 127 name slots
 // of 32 bytes; each 163 sends the next slots, and an empty length once all have gone.
+#include "link/link_listing.h"
+
 #include <cstring>
 #include <string>
 
 #include "link/link_path.h"
-#include "link/link_transfer.h"
+#include "link/link_protocol.h"
+#include "link/link_refusal.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/directory_list.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ int32_t listDirectoryCommand() {
     FileState& files = device.files;
     std::string path;
     int32_t kind = 1;  // a folder that cannot be read lists no files
-    if (storePath(link.receiveBuffer, link.lastPayloadLength, path)) {
+    if (requestPath(path)) {
         // The search is the path followed by "*": what follows the last separator begins
         // the names listed, so "serv/list_" lists the names in "serv/" that start so.
         const size_t cut = path.rfind('/') + 1;  // 0 when there is no separator

@@ -50,15 +50,19 @@ bool staysInStore(std::string probe) {
 
 }  // namespace
 
-bool storePath(const uint8_t* payload, int32_t length, std::string& path) {
-    if (length <= 0) return false;
+LinkRefusal checkStorePath(const uint8_t* payload, int32_t length, std::string& path) {
+    if (length <= 0) return LinkRefusal::PathUnterminated;
     const void* end = std::memchr(payload, 0, static_cast<size_t>(length));
-    if (!end) return false;
+    if (!end) return LinkRefusal::PathUnterminated;
     path.assign(reinterpret_cast<const char*>(payload), static_cast<const uint8_t*>(end) - payload);
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
-    if (!path.empty() && path[0] == '/') return false;
-    if (hasParentPart(path)) return false;
-    return staysInStore(path);
+    if (!path.empty() && path[0] == '/') return LinkRefusal::PathAbsolute;
+    if (hasParentPart(path)) return LinkRefusal::PathParent;
+    return staysInStore(path) ? LinkRefusal::None : LinkRefusal::PathOutside;
+}
+
+bool storePath(const uint8_t* payload, int32_t length, std::string& path) {
+    return checkStorePath(payload, length, path) == LinkRefusal::None;
 }

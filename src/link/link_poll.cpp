@@ -4,6 +4,8 @@
 // as its state, not the screens, while linkState is set.
 #include "link/link_poll.h"
 
+#include "link/link_file_write.h"
+#include "link/link_log.h"
 #include "link/link_request.h"
 #include "link/link_serve.h"
 #include "link/link_socket.h"
@@ -25,7 +27,7 @@ bool flushPending() {
     const int32_t sent =
         sendBytes(link.pendingBytes + link.pendingSent, link.pendingLength - link.pendingSent);
     if (sent < 0) {
-        endServing();
+        endServing(LinkEnd::Failed);
         return false;
     }
     link.pendingSent += sent;
@@ -45,12 +47,13 @@ void serveArrived() {
                 serveRequest(command);
                 break;
             case Arrival::Dropped:
+                noteDropped();
                 break;
             case Arrival::Partial:
                 return;
             case Arrival::Closed:
                 // The PC is gone, perhaps in the middle of a request: as with goodbye.
-                endServing();
+                endServing(LinkEnd::PcLeft);
                 return;
         }
     }
@@ -70,6 +73,7 @@ void pollLink() {
         dropPartialRequest();
         link.pendingLength = 0;
         link.pendingSent = 0;
+        noteConnected();
     }
     serveArrived();
     // A write goes on only while the link's state is the write's: a key pressed or another

@@ -4,6 +4,7 @@
 
 #include "display/present_frame.h"
 #include "link/link_request.h"
+#include "link/link_refusal.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
@@ -23,14 +24,21 @@ int32_t continueTransfer() {
         case LinkWriteFile:
             return continueFileWrite();
         default:
-            return 0;
+            return refuse(LinkRefusal::NothingToContinue);
     }
+}
+
+// Sends the reply, then tells the log of it: the log's cost falls after the PC has it.
+void reply(LinkCommand command, const uint8_t* data, int32_t length) {
+    const bool sent = queueReply(data, length);
+    noteServed(command, data, length);
+    if (!sent) endServing(LinkEnd::Failed);
 }
 
 void sendHello() {
     const uint8_t hello[4] = {LinkHello, 0, 0,
                               device.commModule == 0 ? kLinkModuleGsm : kLinkModuleWifi};
-    sendReply(hello, sizeof hello);
+    reply(LinkHello, hello, sizeof hello);
 }
 
 void sendLevel(float level) {
@@ -39,7 +47,7 @@ void sendLevel(float level) {
     std::memcpy(&bits, &level, sizeof bits);
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    sendReply(bytes, sizeof bytes);
+    reply(LinkMeasureChannel, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -87,39 +95,46 @@ int32_t serveCommand(LinkCommand command) {
 
 void serveRequest(LinkCommand command) {
     LinkServiceState& link = device.link;
+    link.refusal = LinkRefusal::None;
+    link.refusalError = 0;
+    link.refusalSize = 0;
+    noteRequest(command);
     switch (command) {
         case LinkHello:
             sendHello();
             break;
         case LinkGoodbye:
-            endServing();
+            endServing(LinkEnd::Goodbye);
             break;
         case LinkMeasureChannel:
             sendLevel(measureChannel(link.receiveBuffer[0]));
             break;
         default:
-            if (serveCommand(command) != 0) sendReply(link.replyBuffer, link.replyLength);
+            if (serveCommand(command) != 0) {
+                reply(command, link.replyBuffer, link.replyLength);
+            } else {
+                noteServed(command, nullptr, 0);
+            }
             break;
     }
 }
 
-void sendReply(const uint8_t* data, int32_t length) {
+bool queueReply(const uint8_t* data, int32_t length) {
     LinkServiceState& link = device.link;
-    if (length <= 0 || !link.connected) return;
+    if (length <= 0 || !link.connected) return true;
     const int32_t sent = sendBytes(data, length);
-    if (sent < 0) {
-        endServing();
-        return;
-    }
+    if (sent < 0) return false;
     if (sent < length) {
         link.pendingLength = length - sent;
         link.pendingSent = 0;
         std::memcpy(link.pendingBytes, data + sent, static_cast<size_t>(link.pendingLength));
     }
+    return true;
 }
 
-void endServing() {
+void endServing(LinkEnd why) {
     LinkServiceState& link = device.link;
+    noteEnded(why);
     device.linkState = 0;
     closeConnection();
     dropPartialRequest();

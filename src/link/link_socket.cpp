@@ -10,8 +10,9 @@
 
 #include <cerrno>
 
+#include "link/link_file_write.h"
+#include "link/link_log.h"
 #include "link/link_protocol.h"
-#include "link/link_transfer.h"
 #include "runtime/device_state.h"
 
 void chooseLinkAddress(uint32_t address, uint16_t port) {
@@ -41,6 +42,7 @@ void startListener() {
     link.listenSocket = fd;
     link.listening = 1;
     setDeviceRelease(stopLink);  // the record now holds a descriptor
+    noteListening();
 }
 
 uint16_t linkPort() {
@@ -63,8 +65,18 @@ void stopLink() {
 bool acceptConnection() {
     LinkServiceState& link = device.link;
     if (!link.listening || link.connected) return false;
-    const int fd = accept4(link.listenSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const int fd = accept4(link.listenSocket, reinterpret_cast<sockaddr*>(&peer), &size,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return false;
+    link.peerAddress = ntohl(peer.sin_addr.s_addr);
+    link.peerPort = ntohs(peer.sin_port);
+    sockaddr_in local{};
+    size = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) local = {};
+    link.localAddress = ntohl(local.sin_addr.s_addr);
+    link.localPort = ntohs(local.sin_port);
     // Every request waits for its reply: small replies must leave at once.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

@@ -1,5 +1,7 @@
 // Reading a trace bitmap in blocks: 164 sends the first, each 163 the next, nine blocks of
 // 4096 bytes and one of 1654, the size of a trace (38518 bytes) whatever the file holds.
+#include "link/link_trace_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "link/link_file_write.h"
 #include "link/link_path.h"
+#include "link/link_refusal.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
 #include "runtime/device_state.h"
@@ -48,14 +52,19 @@ int32_t startTraceRead() {
     closeTransfer();
     link.transferTotal = 0;
     std::string path;
-    if (!storePath(link.receiveBuffer, link.lastPayloadLength, path)) return 0;
+    if (!requestPath(path)) return 0;
     // Without blocking: a pipe the PC names must not hold the instrument; fstat refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return refuse(LinkRefusal::CannotOpen, errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        const int failure = errno;
         close(fd);
-        return 0;
+        return refuse(LinkRefusal::NoSize, failure);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return refuse(LinkRefusal::NotAFile);
     }
     link.transferFile = fd;
     setDeviceRelease(stopLink);  // the record now holds a descriptor
@@ -66,7 +75,8 @@ int32_t startTraceRead() {
 int32_t continueTraceRead() {
     LinkServiceState& link = device.link;
     if (link.transferOpen == TransferRead) return nextBlock();
-    if (link.transferTotal < kTraceSize) return 0;  // the file never opened
+    // The file never opened.
+    if (link.transferTotal < kTraceSize) return refuse(LinkRefusal::NoOpenTransfer);
     // Past the last block: the block size is 0, an empty reply.
     link.replyLength = 0;
     return 1;

@@ -4,27 +4,11 @@
 
 #include <cstdint>
 
-#include "link/link_protocol.h"
+#include "link/link_device_commands.h"
+#include "link/link_file_commands.h"
+#include "link/link_file_write.h"
+#include "link/link_listing.h"
+#include "link/link_trace_read.h"
 
 // The transfer kinds of transferOpen.
 enum : uint8_t { TransferNone = 0, TransferRead = 1, TransferWrite = 2 };
-
-int32_t listDirectoryCommand();      // 162
-int32_t continueListing();           // 163 after 162
-int32_t startTraceRead();            // 164
-int32_t continueTraceRead();         // 163 after 164
-int32_t deleteFileCommand();         // 165
-int32_t makeDirectoryCommand();      // 166
-int32_t startFileWrite();            // 167
-int32_t continueFileWrite();         // 163 after 167
-int32_t readSmallFileCommand();      // 169
-int32_t reloadCommand();             // 170
-int32_t setReferenceLevelCommand();  // 173
-
-// Closes the open transfer file: a read simply ends, a write that never received its last
-// block is dropped and leaves the file it was to replace as it was.
-void closeTransfer();
-
-// The 24-bit byte sum of the last payload, high byte first, after `command`: the reply of
-// make-directory and of the write blocks.
-void replyWithSum(LinkCommand command);

@@ -4,17 +4,22 @@
 //
 // Road classes: 1..4 arterial, 5..8 collector, 9..15 residential. The lower the class, the
 // further out its name stays readable; outlines that are not roads vanish from zoom 2.
+#include "map/map_draw.h"
+
 #include <cmath>
 #include <initializer_list>
 
-#include "display/framebuffer.h"
-#include "display/shapes.h"
+#include "display/arrow.h"
+#include "display/line.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "map/map.h"
+#include "display/thick_line.h"
 #include "map/map_clip.h"
 #include "map/map_labels.h"
 #include "map/map_marks.h"
 #include "map/map_math.h"
+#include "map/map_turn.h"
+#include "map/track.h"
 #include "runtime/device_state.h"
 #include "runtime/key_codes.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "map/map.h"
 #include "map/map_math.h"
+#include "map/map_turn.h"
 #include "map/stroke_font.h"
 #include "runtime/device_state.h"
 

@@ -1,10 +1,11 @@
 // The marks of the map: the position icon, flags and the north arrow.
 #include "map/map_marks.h"
 
+#include "display/framebuffer.h"
+#include "map/map_turn.h"
+
 #include <algorithm>
 
-#include "display/framebuffer.h"
-#include "map/map.h"
 #include "map/map_math.h"
 #include "runtime/device_state.h"
 #include "runtime/file_state.h"

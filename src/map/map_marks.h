@@ -1,7 +1,9 @@
-// What the map draws over its streets: the track, the position icon, flags, the north arrow.
+// What the map draws over its streets: the position icon, flags, the north arrow.
 #pragma once
 
 #include <cstdint>
+
+#include "runtime/leak_record.h"
 
 // A pixel of a mark, drawn only inside the map window.
 void plotInMapWindow(int32_t x, int32_t y, uint8_t colour);
@@ -11,5 +13,9 @@ void drawPositionIcon(int32_t x, int32_t y);
 void drawFlag(int32_t x, int32_t y, uint8_t colour);
 // The compass needle in the window's upper right corner, blue half to the north.
 void drawNorthArrow();
-// Every logged entry in the visible area as a dot, the newest as the position icon.
-void drawTrack();
+// Flags: every work order except the current leak (blue when closed, red when open), every
+// sent leak (blue) and the current leak when it has a number or is new (magenta).
+void drawLeakFlags(const LeakRecord* workOrders, int32_t workOrderCount,
+                   const LeakRecord* sentLeaks, int32_t sentCount, const LeakRecord& currentLeak);
+// One flag standing on map position (x, y), when that lies in the visible area.
+void drawFlagAt(int32_t x, int32_t y, uint8_t colour);

@@ -1,8 +1,9 @@
 // The map's projection: ellipsoidal Mercator on WGS 84, in whole metres. GPS fixes, leak
 // records and map tiles all use it, so its constants must not change.
+#include "map/map_projection.h"
+
 #include <cmath>
 
-#include "map/map.h"
 #include "map/map_math.h"
 
 namespace {

@@ -6,6 +6,8 @@
 // then the objects back to back: kind, isRoad, roadClass, nameLength, pointCount (one byte
 // each), the name, and per point x then y as int16 offsets from (xmin, ymin), where 32767
 // announces an int32 offset instead.
+#include "map/map_tiles.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,12 +16,14 @@
 #include <limits>
 #include <vector>
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
 #include "display/menu_items.h"
+#include "display/message_box.h"
 #include "display/present_frame.h"
-#include "display/widgets.h"
-#include "map/map.h"
+#include "display/title.h"
 #include "map/map_math.h"
+#include "map/map_view.h"
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"

@@ -1,9 +1,10 @@
 // Turning points for the heading-up map. Screen points turn through the power-on tables
 // (square roots, a 201 x 201 arctangent grid and a quarter-wave sine), so that the drawing
 // that runs every second calls no trigonometry; map points turn in floating point.
+#include "map/map_turn.h"
+
 #include <cmath>
 
-#include "map/map.h"
 #include "map/map_math.h"
 #include "runtime/device_state.h"
 

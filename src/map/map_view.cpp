@@ -1,9 +1,12 @@
 // The view over the map: where it is centred, how far it is zoomed, which way it is turned,
 // and the mode-entry and mode-exit steps of the loaded tile.
+#include "map/map_view.h"
+
 #include <cmath>
 
-#include "map/map.h"
 #include "map/map_math.h"
+#include "map/map_tiles.h"
+#include "map/map_turn.h"
 #include "runtime/device_state.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "display/shapes.h"
-#include "map/map.h"
+#include "display/line.h"
+#include "map/map_turn.h"
 
 namespace {
 

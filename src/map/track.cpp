@@ -1,9 +1,10 @@
 // The track log and its drawing: a dot for every logged second, the position icon for the
 // newest one.
-#include "display/framebuffer.h"
-#include "map/map.h"
+#include "map/track.h"
+
 #include "map/map_marks.h"
 #include "map/map_math.h"
+#include "map/map_turn.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 

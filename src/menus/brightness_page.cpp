@@ -1,8 +1,8 @@
 #include "menus/brightness_page.h"
 
-#include "display/framebuffer.h"
+#include "display/line.h"
+#include "display/lines.h"
 #include "display/menu_items.h"
-#include "display/shapes.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
 

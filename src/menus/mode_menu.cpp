@@ -2,7 +2,7 @@
 #include "menus/mode_menu.h"
 
 #include "display/menu_items.h"
-#include "display/widgets.h"
+#include "display/message_box.h"
 #include "map/map.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"

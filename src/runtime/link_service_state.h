@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/link_refusal.h"
+
 // The largest payload a request header can announce; the receive buffer takes it whole.
 inline constexpr int32_t kLinkReceiveBufferSize = 65535;
 inline constexpr int32_t kLinkReplyBufferSize = 4096;
@@ -19,6 +21,11 @@ struct LinkServiceState {
     uint8_t addressChosen;
     uint32_t listenAddress;  // IPv4, host byte order
     uint16_t listenPort;     // 0: any free port
+    // The served connection's ends, IPv4 in host byte order: the PC's, and the local one.
+    uint32_t peerAddress;
+    uint16_t peerPort;
+    uint32_t localAddress;
+    uint16_t localPort;
 
     // The request being received: its header bytes so far, then (once all four are in and
     // name a command) its payload so far.
@@ -31,6 +38,12 @@ struct LinkServiceState {
     uint8_t receiveBuffer[kLinkReceiveBufferSize];
     int32_t lastPayloadLength;
     uint8_t moreFlag;
+
+    // Why the request being served gets no reply, or what failed while serving it: cleared
+    // as each request is served, set where a command gives up.
+    LinkRefusal refusal;
+    int32_t refusalError;  // errno of the failed step
+    int64_t refusalSize;   // the size of a file too large to send
 
     // The reply last built; reload sends it again.
     uint8_t replyBuffer[kLinkReplyBufferSize];

@@ -30,6 +30,20 @@ enum : uint8_t {
     ScreenMeasuring = 3,   // the measurement screens, the scanner's views, the work-order map
 };
 
+// displayType: the detector's four measurement screens while it measures.
+enum : uint8_t {
+    DisplayLevel = 0,   // the Level screen
+    DisplaySignal = 1,  // the Signal screen
+    DisplayGraph = 2,   // the Graph screen
+    DisplayMap = 3,     // the Map display
+};
+
+// scanView: the scanner's two views of its measurement screen.
+enum : uint8_t {
+    ViewGraph = 0,
+    ViewList = 1,
+};
+
 // ModeScreen within the Trace group.
 enum : uint8_t {
     TraceMenuScreen = 0,  // the three folders
@@ -46,4 +60,22 @@ enum : uint8_t {
     PageMeasurement = 4,
     PageCalibration = 5,
     PageInfo = 6,
+};
+
+// The sub-pages of the settings pages that have them: generalSubPage, connectionsSubPage and
+// calibrationSubPage.
+enum : uint8_t {
+    SubPageGeneral = 0,
+    SubPageSound = 1,
+    SubPageAbout = 2,
+};
+enum : uint8_t {
+    SubPageConnections = 0,
+    SubPageProfiles = 1,
+    SubPageServers = 2,
+};
+enum : uint8_t {
+    SubPageCalibration = 0,
+    SubPageAutoCalibration = 1,
+    SubPageManualCalibration = 2,
 };

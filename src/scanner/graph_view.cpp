@@ -1,16 +1,22 @@
 // The graph view: bars over frequency inside a 200 x 180 frame, 50 dB high, the top set by
 // the reference level; the threshold dotted across; the marker; the four-item menu on the
 // left and its values (or the open drop-down) on the right.
+#include "scanner/graph_view.h"
+
 #include <cmath>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/list.h"
 #include "display/menu_items.h"
+#include "display/number.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
+#include "scanner/list_view.h"
+#include "scanner/marker.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "scanner/scanner_screens.h"
 
 namespace {
 
@@ -148,7 +154,7 @@ void drawGraphScreen() {
 }
 
 void drawScannerView() {
-    if (device.scanner.scanView == 0) {
+    if (device.scanner.scanView == ViewGraph) {
         drawGraphScreen();
     } else {
         drawListScreen();

@@ -1,12 +1,14 @@
 // The list view: the span's channels and their level texts in two bordered columns under a
 // header row, 17 rows of 16 pixels, the marker's row highlighted and kept in view. A level
 // above the threshold (an active channel) is red, any other green.
+#include "scanner/list_view.h"
+
 #include "display/framebuffer.h"
-#include "display/widgets.h"
+#include "display/list.h"
+#include "display/softkeys.h"
 #include "runtime/device_state.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "scanner/scanner_screens.h"
 
 namespace {
 

@@ -2,13 +2,17 @@
 // reading above the frame and its name in the menu's fourth value cell. A marker move
 // redraws only these: the cell the old symbol covered is drawn back from the palette
 // indices saved when it was drawn. The detector's traces use the same symbol.
+#include "scanner/marker.h"
+
 #include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display/marker_symbol.h"
+#include "display/number.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
+#include "scanner/graph_view.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "scanner/scanner_screens.h"
 
 namespace {
 

@@ -3,12 +3,15 @@
 // and the frozen picture is what gets saved.
 #include "scanner/scanner_keys.h"
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
+#include "scanner/graph_view.h"
+#include "scanner/list_view.h"
+#include "scanner/marker.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "scanner/scanner_screens.h"
 #include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 
@@ -53,7 +56,7 @@ void scannerUpdate(KeyCode code) {
     measureLevels();
     if (s.scanMaxHold == 1) mergeMaxHold();
     if (code == EventTick) s.scanThreshold = spanMinimum(shownLevels()) + 10.0;
-    if (s.scanView == 1) formatLevelTexts();
+    if (s.scanView == ViewList) formatLevelTexts();
     drawScannerView();
 }
 
@@ -71,7 +74,7 @@ HandlerResult graphViewKeys(KeyCode code) {
     } else if (code == KeyExit) {
         return leaveMode();
     } else if (code == KeyF1) {
-        device.scanner.scanView = 1;
+        device.scanner.scanView = ViewList;
         formatLevelTexts();
         drawListScreen();
         return ResultNone;
@@ -107,7 +110,7 @@ HandlerResult listViewKeys(KeyCode code) {
                                                  : s.scanMaxChannel;
             break;
         case KeyF1:
-            device.scanner.scanView = 0;
+            device.scanner.scanView = ViewGraph;
             drawGraphScreen();
             return ResultNone;
         case KeyF4:

@@ -4,7 +4,7 @@
 // along, and the other way round.
 #include "scanner/scanner_menu.h"
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "runtime/device_state.h"
 
 namespace {

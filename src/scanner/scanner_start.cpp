@@ -2,11 +2,12 @@
 #include "scanner/scanner_start.h"
 
 #include "display/menu_items.h"
-#include "display/widgets.h"
+#include "display/notices.h"
+#include "display/softkeys.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
+#include "scanner/graph_view.h"
 #include "scanner/scanner_levels.h"
-#include "scanner/scanner_screens.h"
 
 void drawScannerStart() {
     drawScreenHead(modeTitle());
@@ -17,7 +18,7 @@ void drawScannerStart() {
 HandlerResult scannerStartKeys(KeyCode code) {
     if (code != EventModeSecond) return ResultNone;
     device.menuCursor = 4;
-    device.scanner.scanView = 0;
+    device.scanner.scanView = ViewGraph;
     device.ModeScreen = ScreenMeasuring;
     measureLevels();
     drawGraphScreen();

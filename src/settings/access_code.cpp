@@ -1,10 +1,11 @@
 // The service access code of the manual calibration page lives in the file store, so a
 // service centre can change it without new firmware.
+#include "settings/access_code.h"
+
 #include <cstring>
 #include <vector>
 
 #include "runtime/device_state.h"
-#include "settings/calibration_pages.h"
 #include "storage/file_io.h"
 
 namespace {

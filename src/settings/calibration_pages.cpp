@@ -2,14 +2,17 @@
 // access code; the typed code is shown as stars and forgotten as soon as the question closes.
 #include "settings/calibration_pages.h"
 
+#include "display/cursor.h"
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/framebuffer.h"
 #include "display/menu_items.h"
-#include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_page.h"
@@ -63,7 +66,7 @@ void openManualPage() {
     pages().entry.entryMode = EntryNumeric;
     device.ModeScreen = ScreenStart;
     device.menuCursor = 1;
-    device.calibrationSubPage = 2;
+    device.calibrationSubPage = SubPageManualCalibration;
     drawManualCalibrationPage();
 }
 
@@ -126,7 +129,7 @@ HandlerResult calibrationKeys(KeyCode code) {
         return ResultNone;
     }
     if (code == KeyOk && device.menuCursor == 1) {
-        device.calibrationSubPage = 1;
+        device.calibrationSubPage = SubPageAutoCalibration;
         device.menuCursor = 1;
         device.dropDownOpen = 1;
         drawAutoCalibrationPage();
@@ -166,7 +169,7 @@ HandlerResult autoCalibrationKeys(KeyCode code) {
         device.dropDownOpen = 0;
         device.menuCursor = 1;
         device.settingsPage = PageCalibration;
-        device.calibrationSubPage = 0;
+        device.calibrationSubPage = SubPageCalibration;
         drawCalibrationPage();
         return ResultNone;
     }
@@ -225,7 +228,7 @@ HandlerResult manualCalibrationKeys(KeyCode code) {
         device.menuCursor = 2;
         device.settingsPage = PageCalibration;
         pages().entry.entryMode = EntryLetters;
-        device.calibrationSubPage = 0;
+        device.calibrationSubPage = SubPageCalibration;
         drawCalibrationPage();
         return ResultNone;
     }

@@ -6,10 +6,6 @@
 
 #include "runtime/key_codes.h"
 
-// The code the manual page asks for when serv/access_code gives none.
-inline constexpr const char* kDefaultAccessCode = "4682 ";
-inline constexpr const char* kAccessCodePath = "serv/access_code";
-
 void drawCalibrationPage();
 HandlerResult calibrationKeys(KeyCode code);
 void drawAutoCalibrationPage();
@@ -18,6 +14,3 @@ void drawManualCalibrationPage();
 HandlerResult manualCalibrationKeys(KeyCode code);
 // The access-code question with its upper edge at `top`: one star per typed character.
 void drawPasswordBox(int32_t top);
-// Reads the service access code from serv/access_code (its first five characters up to a line
-// end); without a usable file the built-in default applies.
-void loadAccessCode();

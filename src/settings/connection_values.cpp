@@ -1,8 +1,9 @@
 // The values the connection pages check: the ISM carrier's bands and dotted IPv4 addresses.
+#include "settings/connection_values.h"
+
 #include <cstring>
 
 #include "runtime/device_state.h"
-#include "settings/connections_page.h"
 
 namespace {
 

@@ -3,20 +3,24 @@
 // ISM carrier in MHz, item 4 chooses whether the detector starts with ISM FSK on.
 #include "settings/connections_page.h"
 
+#include "display/cursor.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "settings/connection_values.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/framebuffer.h"
 #include "display/menu_items.h"
-#include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/profile_pages.h"
 #include "settings/server_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
 
 namespace {
 
@@ -159,7 +163,7 @@ void addProfile() {
     device.settings.profileIndex = static_cast<uint8_t>(at);
     f.profileCount = at + 1;
     std::memset(&f.profileList[at], 0, sizeof f.profileList[at]);
-    device.connectionsSubPage = 1;
+    device.connectionsSubPage = SubPageProfiles;
     pages().newRecord = 1;
     TextEntry& e = pages().entry;
     setEntryText("");
@@ -171,7 +175,7 @@ void addProfile() {
 
 void editProfile() {
     if (profileCount() == 0) return;
-    device.connectionsSubPage = 1;
+    device.connectionsSubPage = SubPageProfiles;
     device.menuCursor = 1;
     device.dropDownOpen = 0;
     drawProfilePage();
@@ -180,7 +184,7 @@ void editProfile() {
 void addServer() {
     if (serverCount() >= kMaxServers) return;
     SettingsPagesState& p = pages();
-    device.connectionsSubPage = 2;
+    device.connectionsSubPage = SubPageServers;
     setEntryText("");
     std::memset(p.editServerName, 0, sizeof p.editServerName);
     std::memset(p.editAddressText, 0, sizeof p.editAddressText);
@@ -198,7 +202,7 @@ void editServer() {
     SettingsPagesState& p = pages();
     const FileState& f = device.files;
     const uint8_t s = device.settings.serverIndex;
-    device.connectionsSubPage = 2;
+    device.connectionsSubPage = SubPageServers;
     fieldText(p.editServerName, f.serverName[s], sizeof p.editServerName - 1);
     fieldText(p.editHostName, f.serverHostName[s], sizeof p.editHostName - 1);
     setEntryText(p.editServerName);

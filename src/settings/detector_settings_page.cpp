@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/cursor.h"
 #include "display/menu_items.h"
+#include "display/message_box.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "settings/pilot_frequencies.h"
 #include "settings/settings_page.h"

@@ -5,9 +5,10 @@
 
 #include <cstdio>
 
+#include "display/cursor.h"
 #include "display/menu_items.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
 
@@ -111,13 +112,13 @@ HandlerResult generalKeys(KeyCode code) {
         return ResultNone;
     }
     if (code == KeyOk && device.menuCursor == 1) {
-        device.generalSubPage = 1;
+        device.generalSubPage = SubPageSound;
         device.menuCursor = 1;
         drawSoundPage();
         return ResultNone;
     }
     if (code == KeyOk && device.menuCursor == 2) {
-        device.generalSubPage = 2;
+        device.generalSubPage = SubPageAbout;
         device.menuCursor = 1;
         drawAboutPage();
         return ResultNone;
@@ -164,7 +165,7 @@ HandlerResult soundKeys(KeyCode code) {
     }
     if (code == KeyExit || code == KeyF4) {
         device.menuCursor = 1;  // back on "1.Audio management"
-        device.generalSubPage = 0;
+        device.generalSubPage = SubPageGeneral;
         drawGeneralPage();
         return ResultNone;
     }
@@ -209,7 +210,7 @@ HandlerResult aboutKeys(KeyCode code) {
     }
     if (code == KeyExit || code == KeyF4) {
         device.menuCursor = 2;  // back on "2.About me"
-        device.generalSubPage = 0;
+        device.generalSubPage = SubPageGeneral;
         drawGeneralPage();
         return ResultNone;
     }

@@ -1,9 +1,11 @@
 // Settings page 6. The map names scroll by pages of 15; the cursor only picks the window.
 #include "settings/info_page.h"
 
+#include "display/cursor.h"
+#include "display/list.h"
 #include "display/menu_items.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/firmware_version.h"
 #include "settings/settings_page.h"

@@ -2,12 +2,12 @@
 // band settings keep their channel numbers, which then point into the new plan.
 #include "settings/measurement_page.h"
 
+#include "display/cursor.h"
 #include "display/menu_items.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
+#include "storage/channel_plan.h"
 
 namespace {
 

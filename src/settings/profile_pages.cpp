@@ -4,13 +4,14 @@
 
 #include <cstring>
 
+#include "display/cursor.h"
 #include "display/menu_items.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
+#include "storage/profile_list.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void leaveProfile() {
         saveProfileList();
         loadProfileList();
     }
-    device.connectionsSubPage = 0;
+    device.connectionsSubPage = SubPageConnections;
     device.menuCursor = 1;
     p.newRecord = 0;
     drawConnectionsPage();

@@ -8,10 +8,12 @@
 #include "display/menu_items.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
+#include "settings/connection_values.h"
 #include "settings/connections_page.h"
 #include "settings/settings_page.h"
 #include "settings/text_entry.h"
-#include "storage/list_files.h"
+#include "storage/server_list.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ void backToConnections() {
     pages().newRecord = 0;
     pages().entry.spaceIsPoint = 0;
     device.dropDownOpen = 0;
-    device.connectionsSubPage = 0;
+    device.connectionsSubPage = SubPageConnections;
     drawConnectionsPage();
 }
 

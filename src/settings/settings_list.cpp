@@ -1,7 +1,8 @@
 #include "settings/settings_list.h"
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "settings/calibration_pages.h"
 #include "settings/connections_page.h"
 #include "settings/detector_settings_page.h"
@@ -19,11 +20,11 @@ void openPage(uint8_t page) {
     device.menuCursor = 1;
     switch (page) {
         case 1:
-            device.generalSubPage = 0;
+            device.generalSubPage = SubPageGeneral;
             drawGeneralPage();
             break;
         case 2:
-            device.connectionsSubPage = 0;
+            device.connectionsSubPage = SubPageConnections;
             drawConnectionsPage();
             break;
         case 3:
@@ -35,7 +36,7 @@ void openPage(uint8_t page) {
             drawMeasurementPage();
             break;
         case 5:
-            device.calibrationSubPage = 0;
+            device.calibrationSubPage = SubPageCalibration;
             drawCalibrationPage();
             break;
         default:

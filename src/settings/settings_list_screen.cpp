@@ -1,8 +1,8 @@
 #include "settings/settings_list_screen.h"
 
+#include "display/list.h"
 #include "display/menu_items.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/firmware_version.h"
 #include "settings/calibration_pages.h"

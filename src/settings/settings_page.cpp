@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_list_screen.h"

@@ -1,7 +1,7 @@
 #include "settings/settings_power_on.h"
 
 #include "runtime/device_state.h"
-#include "settings/calibration_pages.h"
+#include "settings/access_code.h"
 #include "settings/text_entry.h"
 
 void settingsPowerOn() {

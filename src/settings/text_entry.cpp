@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // The channel plan of the selected TV standard: "serv/NTSC", "serv/PAL_BG", "serv/PAL_DK".
+#include "storage/channel_plan.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -6,7 +8,6 @@
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The comment texts of the work orders: an int32 count and 32-byte texts, the "_demo" file
 // while the instrument runs its demonstration.
+#include "storage/comment_list.h"
+
 #include <cstring>
 #include <vector>
 
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The shared directory listing and the list of installed maps.
+#include "storage/directory_list.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The connection profiles of the module chosen at power-on.
+#include "storage/profile_list.h"
+
 #include <cstring>
 #include <vector>
 
@@ -6,7 +8,6 @@
 #include "runtime/device_state.h"
 #include "runtime/profile_record.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The hub servers: "serv/list_servers" (names and addresses) and "serv/list_domain_name"
 // (host names, same order).
+#include "storage/server_list.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,7 +9,6 @@
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

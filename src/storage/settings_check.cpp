@@ -1,9 +1,10 @@
 // The start-up repairs of the settings record, against the channel plan just loaded.
+#include "storage/settings_check.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "runtime/device_state.h"
-#include "storage/settings_file.h"
 
 namespace {
 

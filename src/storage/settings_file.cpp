@@ -1,3 +1,4 @@
+
 #include "storage/settings_file.h"
 
 #include <cstring>

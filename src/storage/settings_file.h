@@ -9,8 +9,3 @@ inline constexpr const char* kSettingsPath = "serv/settings";
 int32_t readSettings();
 // 1 on success, 0 on failure (the old file then stays whole).
 int32_t writeSettings();
-// The start-up repairs, in two runs around the profile list: steps 1..4, then 6..17.
-void checkSettingsBands();
-void checkSettingsRest();
-// Both runs in order (for a caller that has no profile list to read in between).
-void checkSettings();

@@ -1,10 +1,11 @@
 // The start-up image "serv/logo.bmp": 240 x 320 pixels of 24 bits, rows bottom-up.
+#include "storage/startup_image.h"
+
 #include <vector>
 
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The work orders ("targets"): an int32 count and 152-byte leak records, the "_demo" file
 // while the instrument runs its demonstration.
+#include "storage/target_list.h"
+
 #include <vector>
 
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "runtime/leak_record.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Trace bitmaps: the index plane as a 16-colour Windows bitmap of 38518 bytes.
 #include "storage/trace_file.h"
 
+#include "display/framebuffer.h"
+
 #include <vector>
 
-#include "display/framebuffer.h"
 #include "runtime/byte_order.h"
 #include "runtime/device_state.h"
 #include "storage/file_io.h"

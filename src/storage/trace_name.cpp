@@ -1,11 +1,12 @@
 // Trace file names: numbered and time-stamped when saved, newest first when listed.
+#include "storage/trace_name.h"
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
-#include "storage/trace_file.h"
 
 bool traceName(const char* folder, const char* ending, char* out, size_t size) {
     UtcTime t = platform().utcNow();

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/framebuffer.h"
+#include "display/cursor.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
-#include "storage/list_files.h"
+#include "storage/directory_list.h"
 #include "storage/trace_file.h"
 #include "storage/trace_folders.h"
+#include "storage/trace_name.h"
 #include "trace/trace_menus.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #include "trace/trace_menus.h"
 
+#include "display/list.h"
 #include "display/menu_items.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // Saving the screen as a trace: the question over the screen, then the file.
 #include "trace/trace_save.h"
 
-#include "display/widgets.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "runtime/device_state.h"
 #include "storage/trace_file.h"
 #include "storage/trace_folders.h"
+#include "storage/trace_name.h"
 
 void askSaveTrace() {
     // From here on drawing reaches only the framebuffer: the saved trace is the screen as

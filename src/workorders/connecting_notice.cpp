@@ -2,7 +2,8 @@
 #include "workorders/connecting_notice.h"
 
 #include "display/menu_items.h"
-#include "display/widgets.h"
+#include "display/message_box.h"
+#include "display/notices.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 

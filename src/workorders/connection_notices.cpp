@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "display/menu_items.h"
-#include "display/widgets.h"
+#include "display/message_box.h"
+#include "display/notices.h"
+#include "display/softkeys.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "workorders/channel_match.h"

@@ -4,19 +4,20 @@
 
 #include <algorithm>
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 #include "map/map.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
-#include "storage/list_files.h"
+#include "storage/comment_list.h"
+#include "storage/target_list.h"
 #include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 #include "workorders/connecting_notice.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
 #include "workorders/work_order_screen.h"
-#include "world/simulation.h"
+#include "world/simulated_download.h"
 
 namespace {
 

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/battery.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/list.h"
 #include "display/menu_items.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/title.h"
 #include "map/map.h"
 #include "runtime/device_state.h"
 #include "workorders/leak_texts.h"

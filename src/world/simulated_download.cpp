@@ -1,9 +1,10 @@
 // The hub server's answer to a work-order download in the demonstration: its five leaks and
 // the comment texts the close-leak report offers.
+#include "world/simulated_download.h"
+
 #include <cstring>
 
 #include "runtime/device_state.h"
-#include "world/simulation.h"
 
 namespace {
 

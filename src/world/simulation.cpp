@@ -5,12 +5,14 @@
 // squared to a power with 2^30 full scale, plus a little noise per trace. The scanner's
 // channels: a noise floor everywhere and twenty carriers, scaled down as the reference
 // level rises so the graph keeps its shape.
+
 #include "world/simulation.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "runtime/device_state.h"
+#include "runtime/screen_states.h"
 #include "world/demo_random.h"
 
 namespace {
@@ -169,13 +171,13 @@ double simulatedCarrierGain(int refLevel) {
 
 void simulationStep() {
     switch (device.OperationMode) {
-        case 1:
+        case ModeDetector:
             detectorStep();
             break;
-        case 2:
+        case ModeScanner:
             scannerStep();
             break;
-        case 3:
+        case ModeWorkOrders:
             workOrderStep();
             break;
         default:

@@ -9,11 +9,5 @@ inline constexpr int32_t kSimulatedPeakSample = 2050;  // 205 us
 // (mode 1), the scanner's channel powers (mode 2) or the work order's track (mode 3).
 void simulationStep();
 
-// The hub server's answer to a download in the demonstration: its five leaks and the 21
-// comment texts.
-void simulateDownload();
-// The same answer whatever the demonstration flag says, as the detector's connection takes it.
-void loadServerDownload();
-
 // Gain of the simulated carriers for a reference-level index (0..3).
 double simulatedCarrierGain(int refLevel);

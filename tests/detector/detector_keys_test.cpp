@@ -8,7 +8,8 @@
 
 #include "detector/connection_keys.h"
 #include "detector/detection.h"
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
+#include "detector/level_screen.h"
 #include "detector/server_events.h"
 #include "detector_screen_fixture.h"
 #include "instrument/dispatch.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/display_fixture.h"
+#include "display/lines.h"
 #include "runtime/detector_result.h"
 #include "runtime/device_state.h"
 

@@ -1,14 +1,20 @@
 // The Level, Signal and Graph screens and the exit question, read back from the index plane
 // at the positions and colours the screens are laid out with.
-#include "detector/detector_screens.h"
+#include "detector/detector_screen.h"
+#include "detector/level_history.h"
+#include "detector/level_screen.h"
+#include "detector/signal_screen.h"
+#include "display/lines.h"
+#include "display/message_box.h"
+#include "display/number.h"
+#include "display/softkeys.h"
+#include "display/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "detector_screen_fixture.h"
-#include "display/text.h"
-#include "display/widgets.h"
 
 namespace {
 

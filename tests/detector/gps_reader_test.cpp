@@ -9,6 +9,7 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
 #include "instrument/events.h"
 #include "map/map.h"
 #include "runtime/device_state.h"

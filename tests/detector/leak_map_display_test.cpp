@@ -1,4 +1,6 @@
 // The leak box and the close-leak notices of the detector's map display.
+#include "detector/close_leak_notices.h"
+#include "detector/leak_box.h"
 #include "detector/leak_map_display.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,10 @@
 #include <string>
 
 #include "detector/status_strip.h"
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
 #include "workorders/work_order_fixture.h"
 
 namespace {

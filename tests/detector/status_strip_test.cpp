@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/lines.h"
 #include "workorders/work_order_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/widgets.h"
+#include "display/cursor.h"
 
 namespace {
 

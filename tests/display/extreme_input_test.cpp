@@ -3,11 +3,18 @@
 #include <cmath>
 #include <limits>
 
+#include "display/arrow.h"
+#include "display/circle.h"
 #include "display/framebuffer.h"
-#include "display/shapes.h"
+#include "display/line.h"
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/number.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/thick_line.h"
 #include "display_fixture.h"
+#include "runtime/key_codes.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "display/framebuffer.h"
+#include "display/lines.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,9 @@
+#include "display/battery.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/notices.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/title.h"
 #include "display_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "display/framebuffer.h"
+#include "display/lines.h"
 #include "display_fixture.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "display/framebuffer.h"
-#include "display/text.h"
-#include "display/widgets.h"
+#include "display/list.h"
 #include "display_fixture.h"
 
 namespace {

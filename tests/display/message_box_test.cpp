@@ -1,8 +1,9 @@
 #include <string>
 
-#include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/message_box.h"
+#include "display/notices.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "display_fixture.h"
 
 namespace {

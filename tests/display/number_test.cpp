@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "display/number.h"
 #include "display/text.h"
 #include "display_fixture.h"
 

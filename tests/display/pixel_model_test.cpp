@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "display/big_digits.h"
 #include "display/framebuffer.h"
+#include "display/lines.h"
+#include "display/small_font.h"
 #include "display/text.h"
 #include "display_fixture.h"
 

@@ -1,10 +1,13 @@
-#include "display/shapes.h"
+#include "display/arrow.h"
+#include "display/circle.h"
+#include "display/framebuffer.h"
+#include "display/line.h"
+#include "display/thick_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "display/framebuffer.h"
 #include "display_fixture.h"
 #include "runtime/key_codes.h"
 

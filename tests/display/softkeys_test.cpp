@@ -1,7 +1,9 @@
+#include "display/circle.h"
 #include "display/framebuffer.h"
-#include "display/shapes.h"
+#include "display/lines.h"
+#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/widgets.h"
+#include "display/thick_line.h"
 #include "display_fixture.h"
 
 namespace {

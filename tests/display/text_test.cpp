@@ -1,9 +1,11 @@
+#include "display/big_digits.h"
+#include "display/framebuffer.h"
+#include "display/small_font.h"
 #include "display/text.h"
 
 #include <bit>
 #include <string>
 
-#include "display/framebuffer.h"
 #include "display_fixture.h"
 
 namespace {

@@ -409,8 +409,14 @@ protected:
         startedAt = monotonicMs();
         windowWidth = width;
         windowHeight = height;
-        std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir", store.string(),
-                                         "--link-port",       "0",     "--timing"};
+        std::vector<std::string> argv = {LUMETRA_WINDOW_PATH,
+                                         "--dir",
+                                         store.string(),
+                                         "--link-port",
+                                         "0",
+                                         "--link-log",
+                                         (dir / "link.log").string(),
+                                         "--timing"};
         argv.insert(argv.end(), options.begin(), options.end());
         if (!lumetra.start(argv, display, dir / "lumetra-out.txt", dir / "lumetra-errors.txt",
                            settings)) {
@@ -698,6 +704,11 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::optional<double> hello = linkHello(linkPort);
     EXPECT_TRUE(hello) << "the PC link does not answer";
     if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
+    // The window logs its link: the hello and its reply, decoded.
+    const std::vector<uint8_t> logBytes = readBytes(dir / "link.log");
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_NE(log.find("> 160 hello: more 0, length 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("< 160 hello: 4 bytes, module 2 (GSM)"), std::string::npos) << log;
     // Without --link-address only this computer's programs reach it: another loopback
     // address, which a listener on every address would take, is refused.
     EXPECT_TRUE(connectionRefused("127.0.0.2", linkPort));

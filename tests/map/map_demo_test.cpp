@@ -9,7 +9,7 @@
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "workorders/work_order_list.h"
-#include "world/simulation.h"
+#include "world/simulated_download.h"
 
 namespace fs = std::filesystem;
 

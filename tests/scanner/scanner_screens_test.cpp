@@ -1,4 +1,5 @@
-#include "scanner/scanner_screens.h"
+#include "scanner/graph_view.h"
+#include "storage/trace_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include "scanner/scanner_keys.h"
 #include "scanner/scanner_levels.h"
 #include "scanner_fixture.h"
-#include "storage/trace_file.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "runtime/profile_record.h"
-#include "settings/connections_page.h"
+#include "settings/connection_values.h"
 #include "settings_fixture.h"
-#include "storage/list_files.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
 
 namespace {
 

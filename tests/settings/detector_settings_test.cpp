@@ -7,7 +7,6 @@
 
 #include "settings/pilot_frequencies.h"
 #include "settings_fixture.h"
-#include "storage/list_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "byte_builder.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/channel_plan.h"
 #include "support/device_fixture.h"
 
 namespace {

@@ -9,8 +9,14 @@
 #include "device_fixture.h"
 #include "runtime/device_state.h"
 #include "runtime/settings_block.h"
-#include "storage/list_files.h"
+#include "storage/channel_plan.h"
+#include "storage/comment_list.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+#include "storage/settings_check.h"
 #include "storage/settings_file.h"
+#include "storage/startup_image.h"
+#include "storage/target_list.h"
 
 namespace fs = std::filesystem;
 

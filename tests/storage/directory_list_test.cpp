@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/directory_list.h"
 #include "support/device_fixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "byte_builder.h"
 #include "runtime/device_state.h"
 #include "runtime/profile_record.h"
-#include "storage/list_files.h"
+#include "storage/profile_list.h"
 #include "support/device_fixture.h"
 
 namespace {

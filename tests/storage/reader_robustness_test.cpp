@@ -10,8 +10,14 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/channel_plan.h"
+#include "storage/comment_list.h"
+#include "storage/profile_list.h"
+#include "storage/server_list.h"
+#include "storage/settings_check.h"
 #include "storage/settings_file.h"
+#include "storage/startup_image.h"
+#include "storage/target_list.h"
 #include "storage/trace_file.h"
 #include "support/device_fixture.h"
 

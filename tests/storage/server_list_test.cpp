@@ -7,7 +7,7 @@
 
 #include "byte_builder.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/server_list.h"
 #include "support/device_fixture.h"
 
 namespace {

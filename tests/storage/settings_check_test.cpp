@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/device_state.h"
+#include "storage/settings_check.h"
 #include "storage/settings_file.h"
 #include "support/device_fixture.h"
 

@@ -16,8 +16,10 @@
 #include "instrument/events.h"
 #include "instrument/power.h"
 #include "runtime/device_state.h"
+#include "storage/comment_list.h"
 #include "storage/file_io.h"
-#include "storage/list_files.h"
+#include "storage/startup_image.h"
+#include "storage/target_list.h"
 #include "storage/trace_file.h"
 
 namespace fs = std::filesystem;

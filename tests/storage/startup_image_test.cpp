@@ -4,7 +4,7 @@
 
 #include "byte_builder.h"
 #include "runtime/device_state.h"
-#include "storage/list_files.h"
+#include "storage/startup_image.h"
 #include "support/device_fixture.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "byte_builder.h"
 #include "runtime/device_state.h"
 #include "runtime/leak_record.h"
-#include "storage/list_files.h"
+#include "storage/comment_list.h"
+#include "storage/target_list.h"
 #include "support/device_fixture.h"
 
 namespace {

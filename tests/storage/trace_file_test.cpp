@@ -1,3 +1,4 @@
+#include "display/framebuffer.h"
 #include "storage/trace_file.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "display/framebuffer.h"
 #include "runtime/device_state.h"
 #include "support/device_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "display/framebuffer.h"
 #include "runtime/device_state.h"
-#include "storage/trace_file.h"
+#include "storage/trace_name.h"
 #include "support/device_fixture.h"
 #include "trace/trace_save.h"
 

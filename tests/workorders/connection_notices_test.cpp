@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "display/battery.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "display/title.h"
 #include "work_order_fixture.h"
 #include "workorders/connecting_notice.h"
 

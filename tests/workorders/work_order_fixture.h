@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/display_fixture.h"
+#include "display/lines.h"
 #include "display/text.h"
-#include "display/widgets.h"
 #include "runtime/device_state.h"
 
 class WorkOrderTest : public DisplayTest {

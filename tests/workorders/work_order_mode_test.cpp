@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "instrument/events.h"
-#include "storage/list_files.h"
 #include "work_order_fixture.h"
 #include "world/demo_world.h"
 

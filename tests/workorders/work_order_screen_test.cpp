@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "display/lines.h"
+#include "display/list.h"
+#include "display/message_box.h"
+#include "display/softkeys.h"
+#include "display/title.h"
 #include "instrument/dispatch.h"
-#include "storage/list_files.h"
+#include "storage/target_list.h"
 #include "work_order_fixture.h"
 #include "workorders/leak_texts.h"
 #include "workorders/work_order_list.h"

@@ -13,6 +13,7 @@
 #include "instrument/startup_load.h"
 #include "menus/mode_menu.h"
 #include "world/demo_random.h"
+#include "world/simulated_download.h"
 #include "world/simulation.h"
 
 namespace {

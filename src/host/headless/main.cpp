@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
+#include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
+#include "link/link_log.h"
 #include "link/link_socket.h"
 
 namespace {
@@ -132,11 +135,16 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.scripts.empty())
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    std::unique_ptr<LinkLogWriter> linkLog;
+    if (const std::string why = openLinkLog(options.shell.link, linkLog); !why.empty()) {
+        return parser.fault(why);
+    }
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
     placeLink(options.shell.link, kProgram);
+    setLinkLogSink(linkLog.get());
     ScriptRunner runner(shell);
     runner.onRecordingHeader([&shell](const RecordingHeader& header, const ScriptSource& source) {
         sayReplayDifferences(header, source, shell.clockSeconds());
@@ -153,5 +161,6 @@ int main(int argc, char** argv) {
     // A PC's unfinished write is dropped with its temporary file; the old file stays.
     stopLink();
     setPlatform(nullptr);
+    setLinkLogSink(nullptr);
     return status;
 }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
@@ -21,6 +23,7 @@
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
+#include "link/link_log.h"
 #include "link/link_socket.h"
 #include "runtime/platform.h"
 
@@ -200,6 +203,10 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    std::unique_ptr<LinkLogWriter> linkLog;
+    if (const std::string why = openLinkLog(shell.link, linkLog); !why.empty()) {
+        return parser.fault(why);
+    }
     if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
     if (!options.replayPath.empty()) {
         if (!prepareReplay(options, shell)) return kExitFault;
@@ -228,9 +235,11 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     placeLink(shell.link, kProgram);
+    setLinkLogSink(linkLog.get());
     setPlatform(&window);
     window.run();
     setPlatform(nullptr);
     stopLink();
+    setLinkLogSink(nullptr);
     return 0;
 }

@@ -1,9 +1,9 @@
-// The Spectrum scanner's screens: the graph view with its marker, and the list view.
+// The Spectrum scanner's graph view: bars over frequency inside a 200 x 180 frame.
 #pragma once
 
 #include <cstdint>
 
-// The plot frame of the graph view; 3.6 pixels per dB, so the frame spans 50 dB.
+// The plot frame; 3.6 pixels per dB, so the frame spans 50 dB.
 inline constexpr int32_t kPlotLeft = 26;
 inline constexpr int32_t kPlotRight = 226;
 inline constexpr int32_t kPlotBottom = 105;
@@ -19,8 +19,5 @@ int32_t channelColumn(int channel);
 int32_t levelRow(double levelDb, int32_t lift = 0);
 
 void drawGraphScreen();
-// The marker symbol, readout and name; eraseOld first restores what the last symbol covered.
-void drawMarker(bool eraseOld);
-void drawListScreen();
-// The view scanView selects.
+// The view scanView selects: this graph or the list view.
 void drawScannerView();

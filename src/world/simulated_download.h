@@ -1,0 +1,7 @@
+// The hub server's answer to a work-order download in the demonstration.
+#pragma once
+
+// Its five leaks and the 21 comment texts.
+void simulateDownload();
+// The same answer whatever the demonstration flag says, as the detector's connection takes it.
+void loadServerDownload();

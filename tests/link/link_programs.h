@@ -1,0 +1,34 @@
+// Programs for the link's end-to-end tests: the instrument, the PC client and the capture
+// tools, started as a user starts them, and what they print.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct Outcome {
+    int status = -1;  // the exit status, -1 when the program did not exit normally
+    std::string out;
+    std::string errors;
+};
+
+Bytes readBytes(const std::filesystem::path& path);
+std::string readText(const std::filesystem::path& path);
+void writeBytes(const std::filesystem::path& path, const Bytes& bytes);
+void writeText(const std::filesystem::path& path, const std::string& text);
+// Bytes that differ from block to block.
+Bytes pattern(size_t size, uint32_t seed);
+
+// The program `name` found on PATH, or "" when it is not installed.
+std::string findProgram(const std::string& name);
+// Starts `args` with standard input, output and error on those files.
+pid_t spawnProgram(std::vector<std::string> args, const std::filesystem::path& in,
+                   const std::filesystem::path& out, const std::filesystem::path& errors);
+// Runs `args` to its end; its output goes through files in `scratch`.
+Outcome runProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                   const std::filesystem::path& in = "/dev/null");
