@@ -5,16 +5,15 @@
 LUMETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_SCRIPT="scripts/${0##*/}"
 
-# Running the instrument: the compiler, CMake, Ninja, SDL2 for the window and libpng for the
-# headless shell's screenshots.
-LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libpng-dev)
-# Testing and measuring it besides: GoogleTest, Google Benchmark, Xlib for reading the
-# window's pixels, the virtual display and mouse the window's test runs on, the tools the
-# package and desktop entry tests use, and tshark with text2pcap and mergecap
-# (wireshark-common), which make captures of the PC link from its log and decode them with its
-# dissector. A configure without GoogleTest builds the program without its tests, one without
-# Google Benchmark without bench/.
-LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
+# Running the instrument: the compiler, CMake, Ninja, SDL2 and Xlib (for its X error handler)
+# for the window and libpng for the headless shell's screenshots.
+LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev)
+# Testing and measuring it besides: GoogleTest, Google Benchmark, the virtual display and
+# mouse the window's test runs on, the tools the package and desktop entry tests use, and
+# tshark with text2pcap and mergecap (wireshark-common), which make captures of the PC link
+# from its log and decode them with its dissector. A configure without GoogleTest builds the
+# program without its tests, one without Google Benchmark without bench/.
+LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
     dpkg-dev file desktop-file-utils tshark wireshark-common)
 # Making the Debian package besides running: dpkg-shlibdeps (dpkg-dev) and file find the
 # libraries it depends on.

@@ -62,6 +62,9 @@ constexpr int kAboutX = 157;    // the window's own About box, 300 x 150, centre
 constexpr int kAboutY = 160;
 // How long the window may take to show what a click asks for; a wait ends as soon as it does.
 constexpr std::chrono::milliseconds kReact{15000};
+// Between two looks at the window: on a machine of two cores, looking without a pause would
+// take the time the window and the X server need to show what is looked for.
+constexpr std::chrono::milliseconds kLookPause{2};
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -463,6 +466,7 @@ protected:
             if (const std::optional<Image> s = shot(); s && showsOwnAboutBox(*s)) {
                 return AboutBox::Own;
             }
+            std::this_thread::sleep_for(kLookPause);
         }
         return std::nullopt;
     }
@@ -490,6 +494,7 @@ protected:
                 wanted(*last)) {
                 return last;
             }
+            std::this_thread::sleep_for(kLookPause);
         } while (Clock::now() < end);
         return std::nullopt;
     }
@@ -704,9 +709,15 @@ TEST_F(WindowTest, PictureKeysWorkTheInstrumentAndEscapeClosesTheWindow) {
     const std::optional<double> hello = linkHello(linkPort);
     EXPECT_TRUE(hello) << "the PC link does not answer";
     if (hello) std::printf("PC link hello answered after %.1f ms\n", *hello);
-    // The window logs its link: the hello and its reply, decoded.
-    const std::vector<uint8_t> logBytes = readBytes(dir / "link.log");
-    const std::string log(logBytes.begin(), logBytes.end());
+    // The window logs its link: the hello and its reply, decoded. A request's line is
+    // written with its reply's once the reply has left, so the PC may read the reply first.
+    std::string log;
+    for (const Clock::time_point until = Clock::now() + kReact; Clock::now() < until;) {
+        const std::vector<uint8_t> logBytes = readBytes(dir / "link.log");
+        log.assign(logBytes.begin(), logBytes.end());
+        if (log.find("< 160 hello:") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_NE(log.find("> 160 hello: more 0, length 0"), std::string::npos) << log;
     EXPECT_NE(log.find("< 160 hello: 4 bytes, module 2 (GSM)"), std::string::npos) << log;
     // Without --link-address only this computer's programs reach it: another loopback

@@ -76,7 +76,7 @@ TEST_F(PackageTest, HoldsEveryPartAndDeclaresItsDependencies) {
     ASSERT_NE(at, std::string::npos) << fields.out;
     const std::string depends = fields.out.substr(at, fields.out.find('\n', at) - at);
     for (const char* library : {"libc6", "libgcc-s1", "libpng16-16", "libsdl2-2.0-0",
-                                "libstdc++6"}) {
+                                "libstdc++6", "libx11-6"}) {
         EXPECT_NE(depends.find(std::string(" ") + library), std::string::npos)
             << library << " missing from " << depends;
     }

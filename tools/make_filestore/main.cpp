@@ -1,6 +1,7 @@
 // make_filestore DATA_FOLDER STORE_FOLDER: builds the file store a new instrument starts
 // with from the readable sources in DATA_FOLDER. Any fault in a source stops the build with
-// a message naming the file and line; every file is written whole.
+// a message naming the file and line; every file is written whole, and whatever else
+// STORE_FOLDER holds (an older build's files) is removed, apart from the map tiles' map/.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
               writeProfiles(data, store) && writeSettingsFile(data, store, plans) &&
               writeAccessCode(data, store) && writeEmptyLists(store) &&
               writeOutputFile(store, "serv/logo.bmp", encodeBmp24(paintLogo())) &&
-              writeFaceImages(store);
+              writeFaceImages(store) &&
+              // What an older build made and this one does not; map/ is make_map_tiles'.
+              removeOtherOutputs(store, {"map"});
     return ok ? 0 : 1;
 }

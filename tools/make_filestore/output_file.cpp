@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "storage/file_io.h"
@@ -17,6 +18,19 @@ bool outputError(const fs::path& path, const std::string& what) {
     return false;
 }
 
+// What this run wrote and created, each with the folders above it.
+std::set<fs::path>& outputs() {
+    static std::set<fs::path> paths;
+    return paths;
+}
+
+void noteOutput(const fs::path& path) {
+    for (fs::path p = path.lexically_normal(); !p.empty() && p != p.parent_path();
+         p = p.parent_path()) {
+        if (!outputs().insert(p).second) break;
+    }
+}
+
 }  // namespace
 
 bool createOutputFolder(const std::string& folder, const std::string& name) {
@@ -24,6 +38,7 @@ bool createOutputFolder(const std::string& folder, const std::string& name) {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec || !fs::is_directory(path)) return outputError(path, "cannot create the folder");
+    noteOutput(path);
     return true;
 }
 
@@ -36,6 +51,31 @@ bool writeOutputFile(const std::string& folder, const std::string& name,
 
     if (!writeFileWhole(path.c_str(), bytes.data(), bytes.size())) {
         return outputError(path, std::strerror(errno));
+    }
+    noteOutput(path);
+    return true;
+}
+
+bool removeOtherOutputs(const std::string& folder, const std::vector<std::string>& others) {
+    const fs::path top = fs::path(folder).lexically_normal();
+    std::set<fs::path> kept;
+    for (const std::string& other : others) kept.insert((top / other).lexically_normal());
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    fs::recursive_directory_iterator walk(top, ec);
+    for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+        const fs::path path = walk->path().lexically_normal();
+        if (kept.count(path) != 0) {
+            walk.disable_recursion_pending();
+        } else if (outputs().count(path) == 0) {
+            leftovers.push_back(path);
+            walk.disable_recursion_pending();
+        }
+    }
+    if (ec) return outputError(top, ec.message());
+    for (const fs::path& path : leftovers) {
+        fs::remove_all(path, ec);
+        if (ec) return outputError(path, "cannot remove what the store no longer holds");
     }
     return true;
 }

@@ -12,6 +12,10 @@ bool writeOutputFile(const std::string& folder, const std::string& name,
                      const std::vector<uint8_t>& bytes);
 // Creates `folder`/`name` and its parents; an existing folder is fine.
 bool createOutputFolder(const std::string& folder, const std::string& name);
+// Removes from `folder` every file and folder this run has not written or created, outside
+// the subfolders named in `others` (another generator's), so that a store generated over an
+// older one holds exactly what a fresh one does.
+bool removeOtherOutputs(const std::string& folder, const std::vector<std::string>& others);
 
 // Little-endian appends for the byte layouts the generator builds itself.
 inline void appendLe16(std::vector<uint8_t>& out, uint16_t v) {

@@ -16,6 +16,7 @@
 #include "host/utc_clock.h"
 #include "host/window/screenshots.h"
 #include "host/window/window_scale.h"
+#include "host/window/x_errors.h"
 #include "instrument/events.h"
 #include "link/link_poll.h"
 #include "link/link_socket.h"
@@ -105,6 +106,7 @@ bool WindowShell::open(std::string& error) {
     // A click on a key presses it even when it is the click that gives the window the focus:
     // SDL would otherwise drop a click that comes within a few milliseconds of the focus.
     SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
+    tolerateEventsToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
