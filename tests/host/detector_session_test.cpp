@@ -3,15 +3,12 @@
 // screens on the simulated drive and the way back to the mode menu.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "device_fixture.h"
 #include "host/headless/headless_shell.h"
 #include "instrument/events.h"
 #include "runtime/device_state.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,10 +21,7 @@ class DetectorSessionTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        const fs::path store =
-            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "filestore";
-        ASSERT_TRUE(fs::is_directory(store / "serv")) << store;
-        fs::copy(store, scratch, fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(copyDefaultStore());
         setPlatform(&headless);
     }
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "free_port.h"
+#include "link_peer.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -36,22 +36,6 @@ constexpr auto kPatience = std::chrono::seconds(30);  // generous, for a loaded 
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Bytes request(uint8_t command, const Bytes& payload, uint8_t moreFlag = 0) {
-    Bytes b(4 + payload.size());
-    b[0] = command;
-    b[1] = moreFlag;
-    b[2] = static_cast<uint8_t>(payload.size() >> 8);
-    b[3] = static_cast<uint8_t>(payload.size());
-    std::copy(payload.begin(), payload.end(), b.begin() + 4);
-    return b;
-}
-
-Bytes path(const std::string& p) {
-    Bytes b(p.begin(), p.end());
-    b.push_back(0);
-    return b;
 }
 
 class HeadlessServeTest : public ::testing::Test {
@@ -142,7 +126,7 @@ protected:
 
 TEST_F(HeadlessServeTest, APcInTheMiddleOfAWriteHoldsTheServeUntilItLeaves) {
     startServing(300);
-    ASSERT_EQ(exchange(request(167, path("map/new.inf"))).size(), 4u);
+    ASSERT_EQ(exchange(pathRequest(167, "map/new.inf")).size(), 4u);
     ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);      // not the last block
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the serve's time is up
     EXPECT_TRUE(stillRunning());
@@ -157,7 +141,7 @@ TEST_F(HeadlessServeTest, APcInTheMiddleOfAWriteHoldsTheServeUntilItLeaves) {
 
 TEST_F(HeadlessServeTest, APcThatLeavesInTheMiddleOfAWriteLeavesTheOldFile) {
     startServing(300);
-    ASSERT_EQ(exchange(request(167, path("map/new.inf"))).size(), 4u);
+    ASSERT_EQ(exchange(pathRequest(167, "map/new.inf")).size(), 4u);
     ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(stillRunning());

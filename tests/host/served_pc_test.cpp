@@ -3,7 +3,6 @@
 // the measurement tick does not break into a transfer.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "device_fixture.h"
@@ -14,8 +13,6 @@
 #include "link_peer.h"
 #include "runtime/device_state.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint32_t kInk = 0x8B2B2B;  // the mode menu's selected first row
@@ -24,10 +21,7 @@ class ServedPcTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        const fs::path store =
-            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "filestore";
-        ASSERT_TRUE(fs::is_directory(store / "serv")) << store;
-        fs::copy(store, scratch, fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(copyDefaultStore());
         setPlatform(&headless);
     }
 

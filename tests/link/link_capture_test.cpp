@@ -104,13 +104,8 @@ private:
 class LinkCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("lumetra-link-capture-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        store = dir / "store";
-        fs::create_directories(store / "serv");
-        fs::create_directories(store / "trace" / "Spectrum scanner");
+        dir = testFolder("lumetra-link-capture");
+        store = makeStore(dir);
         small = pattern(300, 1);
         trace = pattern(kTrace, 2);
         put = pattern(9000, 3);
@@ -136,10 +131,7 @@ protected:
     }
 
     void TearDown() override {
-        if (instrument > 0) {
-            kill(instrument, SIGKILL);
-            waitpid(instrument, nullptr, 0);
-        }
+        if (instrument > 0) killProgram(instrument);
         std::error_code ec;
         if (!HasFailure()) fs::remove_all(dir, ec);
     }

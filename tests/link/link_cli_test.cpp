@@ -1,21 +1,16 @@
 // lumetra-link against the instrument as a user runs them: lumetra-headless powered on and
 // serving on a free loopback port, the client started once per command.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,117 +18,41 @@
 #include <vector>
 
 #include "free_port.h"
-
-extern char** environ;
+#include "link_probe.h"
+#include "link_programs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string errors;
-};
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string readText(const fs::path& path) {
-    const Bytes b = readBytes(path);
-    return {b.begin(), b.end()};
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes pattern(size_t size, uint32_t seed) {
-    Bytes b(size);
-    for (uint8_t& v : b) {
-        seed = seed * 1103515245u + 12345u;
-        v = static_cast<uint8_t>(seed >> 16);
-    }
-    return b;
-}
-
-// True once the instrument on `port` answers a hello. One probe at a time: the listener's
-// backlog of 1 drops connections beyond the one waiting.
-bool answers(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    where.sin_port = htons(port);
-    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
-    const uint8_t hello[8] = {160, 0, 0, 0, 161, 0, 0, 0};
-    uint8_t reply[4];
-    timeval wait{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    ok = ok && send(fd, hello, sizeof hello, MSG_NOSIGNAL) == 8 &&
-         recv(fd, reply, sizeof reply, MSG_WAITALL) == 4 && reply[0] == 160;
-    close(fd);
-    return ok;
-}
-
-pid_t spawn(std::vector<std::string> args, const fs::path& in, const fs::path& out,
-            const fs::path& errors) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 class LinkCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("lumetra-link-cli-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        store = dir / "store";
-        fs::create_directories(store / "serv");
-        fs::create_directories(store / "trace" / "Spectrum scanner");
+        dir = testFolder("lumetra-link-cli");
+        store = makeStore(dir);
         fs::create_directories(dir / "outside");
         writeBytes(dir / "outside" / "secret", {'s'});
         fs::create_directory_symlink(dir / "outside", store / "trace" / "out");
-        instrument =
-            spawn({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address", "127.0.0.1",
-                   "--link-port", "0", "-e", "key KeyPower", "-e", "serve 60000"},
-                  "/dev/null", dir / "instrument.out", dir / "instrument.err");
+        instrument = spawnProgram(
+            {LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--link-address", "127.0.0.1",
+             "--link-port", "0", "-e", "key KeyPower", "-e", "serve 60000"},
+            "/dev/null", dir / "instrument.out", dir / "instrument.err");
         ASSERT_GT(instrument, 0);
         // Generous for a loaded machine: the wait ends as soon as the instrument answers.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool ready = false;
         while (!ready && std::chrono::steady_clock::now() < end) {
             port = listeningPort(instrument);
-            ready = port != 0 && answers(port);
+            // One probe at a time: the listener's backlog of 1 drops connections beyond the
+            // one waiting.
+            ready = port != 0 && linkAnswers("127.0.0.1", port);
             if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(ready) << readText(dir / "instrument.err");
     }
 
     void TearDown() override {
-        if (instrument > 0) {
-            kill(instrument, SIGKILL);
-            waitpid(instrument, nullptr, 0);
-        }
+        if (instrument > 0) killProgram(instrument);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -144,18 +63,12 @@ protected:
         std::vector<std::string> all = {LUMETRA_LINK_PATH, "--port",
                                         std::to_string(toPort ? toPort : port)};
         all.insert(all.end(), args.begin(), args.end());
-        Outcome r;
-        const pid_t pid = spawn(all, in, dir / "out", dir / "err");
+        const pid_t pid = spawnProgram(all, in, dir / "out", dir / "err");
         if (pid <= 0) {
             ADD_FAILURE() << "cannot start " << LUMETRA_LINK_PATH;
-            return r;
+            return {};
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readText(dir / "out");
-        r.errors = readText(dir / "err");
-        return r;
+        return programOutcome(pid, dir / "out", dir / "err");
     }
 
     std::set<std::string> lines(const std::string& text) {

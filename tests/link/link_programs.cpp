@@ -1,6 +1,8 @@
 #include "link_programs.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,21 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
 
 void writeText(const fs::path& path, const std::string& text) {
     writeBytes(path, Bytes(text.begin(), text.end()));
+}
+
+fs::path testFolder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::temp_directory_path() / (prefix + "-" + std::string(info->name()) +
+                                                      "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    return dir;
+}
+
+fs::path makeStore(const fs::path& dir) {
+    const fs::path store = dir / "store";
+    fs::create_directories(store / "serv");
+    fs::create_directories(store / "trace" / "Spectrum scanner");
+    return store;
 }
 
 Bytes pattern(size_t size, uint32_t seed) {
@@ -72,15 +89,24 @@ pid_t spawnProgram(std::vector<std::string> args, const fs::path& in, const fs::
     return pid;
 }
 
-Outcome runProgram(const std::vector<std::string>& args, const fs::path& scratch,
-                   const fs::path& in) {
+Outcome programOutcome(pid_t pid, const fs::path& out, const fs::path& errors) {
     Outcome r;
-    const pid_t pid = spawnProgram(args, in, scratch / "program.out", scratch / "program.err");
-    if (pid <= 0) return r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readText(scratch / "program.out");
-    r.errors = readText(scratch / "program.err");
+    r.out = readText(out);
+    r.errors = readText(errors);
     return r;
+}
+
+void killProgram(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+Outcome runProgram(const std::vector<std::string>& args, const fs::path& scratch,
+                   const fs::path& in) {
+    const pid_t pid = spawnProgram(args, in, scratch / "program.out", scratch / "program.err");
+    if (pid <= 0) return {};
+    return programOutcome(pid, scratch / "program.out", scratch / "program.err");
 }

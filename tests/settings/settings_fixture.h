@@ -22,11 +22,7 @@ protected:
 
     void SetUp() override {
         DeviceTest::SetUp();
-        const std::filesystem::path store =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-            "filestore";
-        ASSERT_TRUE(std::filesystem::is_directory(store / "serv")) << store;
-        std::filesystem::copy(store, scratch, std::filesystem::copy_options::recursive);
+        copyDefaultStore();
     }
 
     // Power on, wait out the start-up screen and open the Settings group.

@@ -68,6 +68,15 @@ void DeviceTest::restartDevice() {
 #endif
 }
 
+void DeviceTest::copyDefaultStore() {
+    // Test programs are in the build's bin folder, the store it generates beside that.
+    const std::filesystem::path store =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+        "filestore";
+    ASSERT_TRUE(std::filesystem::is_directory(store / "serv")) << store;
+    std::filesystem::copy(store, scratch, std::filesystem::copy_options::recursive);
+}
+
 void DeviceTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::path p = scratch / path;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());

@@ -53,6 +53,10 @@ protected:
     // listens on a free loopback port again, never on the instrument's own.
     void restartDevice();
 
+    // Copies the default store the build generates into the scratch directory; a missing
+    // store fails the test.
+    void copyDefaultStore();
+
     // Writes `bytes` to `path` (relative to the scratch directory), creating folders.
     void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> readFile(const std::string& path);

@@ -222,27 +222,22 @@ EM_BOOL WebShell::onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
 // A tap on a touch screen is a click: the touch that begins presses, the one that ends lets
 // go. Taken here, a tap on a key makes no mouse click of its own afterwards.
 EM_BOOL WebShell::onTouchStart(int, const EmscriptenTouchEvent* e, void* self) {
-    bool taken = false;
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        const FacePoint p = facePoint(t.targetX, t.targetY);
-        if (keyAtPoint(p.x, p.y) < 0) continue;
-        static_cast<WebShell*>(self)->press(p);
-        taken = true;
-    }
-    return taken ? EM_TRUE : EM_FALSE;
+    return static_cast<WebShell*>(self)->touchKeys(e, &WebShell::press) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL WebShell::onTouchEnd(int, const EmscriptenTouchEvent* e, void* self) {
+    return static_cast<WebShell*>(self)->touchKeys(e, &WebShell::release) ? EM_TRUE : EM_FALSE;
+}
+
+bool WebShell::touchKeys(const EmscriptenTouchEvent* e, void (WebShell::*act)(FacePoint)) {
     bool taken = false;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         const FacePoint p = facePoint(t.targetX, t.targetY);
         if (keyAtPoint(p.x, p.y) < 0) continue;
-        static_cast<WebShell*>(self)->release(p);
+        (this->*act)(p);
         taken = true;
     }
-    return taken ? EM_TRUE : EM_FALSE;
+    return taken;
 }

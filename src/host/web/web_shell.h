@@ -42,6 +42,8 @@ private:
     static EM_BOOL onMouseMove(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onTouchStart(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL onTouchEnd(int type, const EmscriptenTouchEvent* e, void* self);
+    // Hands each touch of `e` that changed on a key to `act`; true when one was.
+    bool touchKeys(const EmscriptenTouchEvent* e, void (WebShell::*act)(FacePoint));
     static void onTimeout(void* self);
 
     // The face point under a point of the canvas as the page shows it, scaled to fit.
