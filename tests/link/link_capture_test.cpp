@@ -514,14 +514,9 @@ bool writeCapture(const fs::path& dir, const std::vector<Piece>& pieces, uint16_
 TEST_F(LinkCaptureTest, AWrongSumFromATestPeerIsFlagged) {
     const std::string missing = missingCaptureTools();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t size = sizeof where;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+    uint16_t listening = 0;
+    const int listener = listenOnLoopback(1, listening);
+    ASSERT_GE(listener, 0);
     std::vector<Piece> pieces;
     uint16_t pcPort = 0;
     std::thread peer([&] {
@@ -548,7 +543,7 @@ TEST_F(LinkCaptureTest, AWrongSumFromATestPeerIsFlagged) {
         close(fd);
     });
     writeBytes(dir / "local", {'x'});
-    const Outcome client = runProgram({LUMETRA_LINK_PATH, "--port", std::to_string(ntohs(where.sin_port)),
+    const Outcome client = runProgram({LUMETRA_LINK_PATH, "--port", std::to_string(listening),
                                     "put", (dir / "local").string(), "serv/x"},
                                    dir);
     peer.join();

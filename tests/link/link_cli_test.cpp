@@ -281,15 +281,9 @@ TEST_F(LinkCliTest, FailuresAreOneClearLine) {
 // Bad usage is told in one line before any connection: a listener that nobody accepts from
 // shows whether the client tried.
 TEST_F(LinkCliTest, BadUsageExitsTwoInOneLineWithoutConnecting) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t size = sizeof where;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
-    const uint16_t listening = ntohs(where.sin_port);
+    uint16_t listening = 0;
+    const int listener = listenOnLoopback(4, listening, SOCK_NONBLOCK);
+    ASSERT_GE(listener, 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -329,14 +323,9 @@ TEST_F(LinkCliTest, BadUsageExitsTwoInOneLineWithoutConnecting) {
 
 // A stand-in instrument that answers every request with a wrong byte sum.
 TEST_F(LinkCliTest, PutReportsASumThatDoesNotMatch) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t size = sizeof where;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+    uint16_t listening = 0;
+    const int listener = listenOnLoopback(1, listening);
+    ASSERT_GE(listener, 0);
     std::thread fake([listener] {
         const int fd = accept(listener, nullptr, nullptr);
         uint8_t header[4];
@@ -351,7 +340,7 @@ TEST_F(LinkCliTest, PutReportsASumThatDoesNotMatch) {
     });
     writeBytes(dir / "local", {'x'});
     const Outcome r =
-        link({"put", (dir / "local").string(), "serv/x"}, "/dev/null", ntohs(where.sin_port));
+        link({"put", (dir / "local").string(), "serv/x"}, "/dev/null", listening);
     fake.join();
     close(listener);
     EXPECT_EQ(r.status, 1);

@@ -1,9 +1,12 @@
 #include "link_programs.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,22 @@ fs::path makeStore(const fs::path& dir) {
     fs::create_directories(store / "serv");
     fs::create_directories(store / "trace" / "Spectrum scanner");
     return store;
+}
+
+int listenOnLoopback(int backlog, uint16_t& port, int socketFlags) {
+    const int fd = socket(AF_INET, SOCK_STREAM | socketFlags, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof where;
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
+        listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    port = ntohs(where.sin_port);
+    return fd;
 }
 
 Bytes pattern(size_t size, uint32_t seed) {

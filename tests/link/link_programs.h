@@ -26,6 +26,9 @@ void writeText(const std::filesystem::path& path, const std::string& text);
 std::filesystem::path testFolder(const std::string& prefix);
 // A fresh instrument store in `dir`: "store" with its serv and trace/Spectrum scanner folders.
 std::filesystem::path makeStore(const std::filesystem::path& dir);
+// A socket listening on a free loopback port, made with `socketFlags` (SOCK_NONBLOCK) and
+// taking `backlog` connections; -1 when it cannot listen. `port` is set to its port.
+int listenOnLoopback(int backlog, uint16_t& port, int socketFlags = 0);
 // Bytes that differ from block to block.
 Bytes pattern(size_t size, uint32_t seed);
 
