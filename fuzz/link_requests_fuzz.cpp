@@ -20,11 +20,16 @@ namespace {
 
 constexpr const char* kFolders[] = {"serv", "trace", "trace/Spectrum scanner"};
 
+// A plain file under a temporary name, as the power-on clean-up counts them: a folder the PC
+// made under such a name is a folder, not a write left behind.
 bool leftoverTemporaryFile() {
     for (const char* folder : kFolders) {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-            if (isTemporaryFileName(entry.path().filename().c_str())) return true;
+            if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored) &&
+                isTemporaryFileName(entry.path().filename().c_str())) {
+                return true;
+            }
         }
     }
     return false;
