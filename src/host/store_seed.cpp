@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/file_io.h"
+
 namespace {
 
 void fault(SeedOutcome& outcome, const std::string& path, int error) {
@@ -35,17 +37,6 @@ bool makeFolders(const std::string& path) {
     return true;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies `from` into a temporary file beside `to` (named as every whole-file write names
 // its temporary files, so power-on clears one a crash left behind), then moves it to `to`
 // unless something has taken that name meanwhile. False with errno set on a failure; true
@@ -54,7 +45,7 @@ bool copyWhole(const std::string& from, const std::string& to, mode_t mode, bool
     placed = false;
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    std::string temp = to + ".tmp-XXXXXX";
+    std::string temp = temporaryPathFor(to);
     const int out = mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         const int error = errno;
@@ -63,7 +54,7 @@ bool copyWhole(const std::string& from, const std::string& to, mode_t mode, bool
         return false;
     }
     bool ok = fchmod(out, mode & 0777) == 0;
-    char chunk[65536];
+    uint8_t chunk[65536];
     while (ok) {
         const ssize_t n = read(in, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
@@ -71,7 +62,7 @@ bool copyWhole(const std::string& from, const std::string& to, mode_t mode, bool
             ok = n == 0;
             break;
         }
-        ok = writeAll(out, chunk, static_cast<size_t>(n));
+        ok = writeFileBytes(out, chunk, static_cast<size_t>(n));
     }
     int error = errno;
     close(in);

@@ -30,23 +30,6 @@ mode_t replacementMode(const std::string& target) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// The temporary file for `target`: NAME.tmp-XXXXXX in the target's folder. A name too long
-// to take the suffix within the folder's name limit is cut to make room, so any name that
-// can be written at all can be written whole.
-std::string temporaryPathFor(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (limit <= 0) limit = NAME_MAX;
-    const size_t extra = std::strlen(kTemporarySuffix) + kTemporaryLetters;
-    size_t nameLength = target.size() - nameStart;
-    const size_t room = static_cast<size_t>(limit) > extra ? static_cast<size_t>(limit) - extra : 1;
-    nameLength = std::min(nameLength, room);
-    return target.substr(0, nameStart + nameLength) + kTemporarySuffix +
-           std::string(kTemporaryLetters, 'X');
-}
-
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     size_t done = 0;
     while (done < size) {
@@ -94,6 +77,20 @@ bool followLinks(const char* path, std::string& target) {
 }
 
 }  // namespace
+
+std::string temporaryPathFor(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    const size_t extra = std::strlen(kTemporarySuffix) + kTemporaryLetters;
+    size_t nameLength = target.size() - nameStart;
+    const size_t room = static_cast<size_t>(limit) > extra ? static_cast<size_t>(limit) - extra : 1;
+    nameLength = std::min(nameLength, room);
+    return target.substr(0, nameStart + nameLength) + kTemporarySuffix +
+           std::string(kTemporaryLetters, 'X');
+}
 
 bool isTemporaryFileName(const char* name) {
     const size_t length = std::strlen(name);

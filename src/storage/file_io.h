@@ -25,6 +25,10 @@ int beginFileWrite(const char* path, std::string& target, std::string& tempPath)
 bool writeFileBytes(int fd, const uint8_t* data, size_t size);
 bool finishFileWrite(int fd, const char* tempPath, const char* target);
 void abandonFileWrite(int fd, const char* tempPath);
+// The temporary file for `target`: NAME.tmp-XXXXXX (the X's for mkstemp) in the target's
+// folder. A name too long to take the suffix within the folder's name limit is cut to make
+// room, so any name that can be written at all can be written whole.
+std::string temporaryPathFor(const std::string& target);
 // True for a name writeFileWhole gives its temporary files: NAME.tmp-XXXXXX, six letters or
 // digits at the end, NAME the target's name (cut where the whole would be too long). One
 // found later is what a write cut short left behind.
