@@ -1475,7 +1475,7 @@ TEST_F(WindowTest, AReplayGreysTheMenusControlsUntilItEnds) {
     const fs::path recording = dir / "controls.txt";
     std::ofstream(recording, std::ios::binary)
         << "# lumetra recording: version 9\xC2\x9B" "2J, clock " << kClockText
-        << ", store unknown\nkey KeyPower\nwait 1500\nwait 4000\n";
+        << ", store unknown\nkey KeyPower\nwait 1500\nwait 600000\n";
     Process lumetra;
     ASSERT_TRUE(startWindow(lumetra, storeCopy("controls", true), {},
                             {"--replay", recording.string()}))
@@ -1515,8 +1515,14 @@ TEST_F(WindowTest, AReplayGreysTheMenusControlsUntilItEnds) {
         EXPECT_FALSE(batteryShown(*greyed)) << "a greyed row opens no submenu";
     }
     ASSERT_TRUE(pressEscape());  // closes the menu
-    EXPECT_TRUE(awaitErrors("has ended", 2 * kReact)) << lumetraErrors();
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 
+    std::ofstream(recording) << "wait 10\n";
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("ended", true), {},
+                            {"--replay", recording.string()}))
+        << lumetraErrors();
+    EXPECT_TRUE(awaitErrors("has ended", kReact)) << lumetraErrors();
     ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
     ASSERT_TRUE(click(kMenuX + 50, rowOf(1)));
     EXPECT_TRUE(awaitShot(batteryShown, kReact)) << "the Battery submenu once the replay ended";
