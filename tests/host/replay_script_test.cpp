@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,9 +91,10 @@ TEST_F(ReplayScriptTest, TheWindowTakesAndRefusesWhatTheHeadlessShellDoes) {
          "1: control character 0x1B at column 85"},
         {"a plain script writes where it says",
          "shot ../outside.ppm\nshot " + (dir / "absolute.ppm").string() + "\n", "", 2},
-        {"a recording's absolute shot", std::string(kHeader) + "\nwait 10\nshot /tmp/x.png\n",
+        {"a recording's absolute shot",
+         std::string(kHeader) + "\nwait 10\nshot " + (dir / "x.png").string() + "\n",
          "3: a recording's shot stays inside the working directory (a relative path without "
-         "\"..\"): '/tmp/x.png'"},
+         "\"..\"): '" + (dir / "x.png").string() + "'"},
         {"a recording's shot through ..",
          std::string(kHeader) + "\nshot screenshots/../../x.ppm\n",
          "2: a recording's shot stays inside the working directory (a relative path without "
@@ -127,7 +129,7 @@ TEST_F(ReplayScriptTest, TheWindowTakesAndRefusesWhatTheHeadlessShellDoes) {
         }
     }
     EXPECT_TRUE(fs::exists(dir / "outside.ppm") && fs::exists(dir / "absolute.ppm"));
-    EXPECT_FALSE(fs::exists("/tmp/x.png") || fs::exists(dir / "x.ppm"));
+    EXPECT_FALSE(fs::exists(dir / "x.png") || fs::exists(dir / "x.ppm"));
 }
 
 // A recording given as a pipe (`--replay <(cat rec.txt)`) is read to its end.
@@ -137,6 +139,8 @@ TEST_F(ReplayScriptTest, APipeIsReadToItsEnd) {
     text += "wait 100\n";
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
+    // A reader that stops early must not stop the test: the writer then sees the pipe shut.
+    const auto earlier = std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
         for (size_t at = 0; at < text.size();) {
             const ssize_t put = write(ends[1], text.data() + at, text.size() - at);
@@ -148,8 +152,9 @@ TEST_F(ReplayScriptTest, APipeIsReadToItsEnd) {
     ReplayScript script;
     std::string error;
     const bool taken = loadReplayScript("/dev/fd/" + std::to_string(ends[0]), script, error);
-    writer.join();
     close(ends[0]);
+    writer.join();
+    std::signal(SIGPIPE, earlier);
     ASSERT_TRUE(taken) << error;
     EXPECT_TRUE(script.hasHeader);
     EXPECT_EQ(script.header.store, "0123456789abcdef");
