@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -106,9 +107,39 @@ TEST_F(InstallTest, PutsEveryPartWhereTheConventionsSay) {
         }
         EXPECT_LE(worst, 2) << "laid over the desk, the menu's icon is the window's";
     }
+    // The scalable icon is the same design: in the 256-pixel icon, the middle of each of its
+    // boxes has the colour of the last box drawn over that point.
     const std::string svg = readText(prefix / "share/icons/hicolor/scalable/apps/lumetra.svg");
     EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos) << svg;
     EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos) << svg;
+    struct Box {
+        double x, y, w, h;
+        unsigned colour;
+    };
+    std::vector<Box> boxes;
+    const std::regex rect(R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)" rx="[0-9.]+" fill="#([0-9a-f]{6})"/>)re");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it) {
+        boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4]),
+                         static_cast<unsigned>(std::stoul((*it)[5], nullptr, 16))});
+    }
+    ASSERT_GE(boxes.size(), 2u) << svg;
+    const std::optional<RgbaImage> big =
+        readPngRgba(prefix / "share/icons/hicolor/256x256/apps/lumetra.png");
+    ASSERT_TRUE(big);
+    for (const Box& box : boxes) {
+        const double cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+        unsigned shown = 0;
+        for (const Box& over : boxes) {
+            if (cx > over.x && cx < over.x + over.w && cy > over.y && cy < over.y + over.h) {
+                shown = over.colour;
+            }
+        }
+        const uint8_t* p = big->at(static_cast<int>(cx * 8), static_cast<int>(cy * 8));
+        EXPECT_EQ((p[0] << 16 | p[1] << 8 | p[2]), static_cast<int>(shown))
+            << "at " << cx << "," << cy;
+        EXPECT_EQ(p[3], 255);
+    }
 
     // The documentation, the licence and the news as the changelog.
     const fs::path doc = prefix / "share/doc/lumetra";
