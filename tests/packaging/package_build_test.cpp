@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "packaging_fixture.h"
 
@@ -83,12 +84,24 @@ TEST_F(PackageBuildTest, IsHardenedCleanForLintianAndTheSameWhenMadeAgain) {
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
     for (const char* command : kCommands) expectHardened(root / "usr/bin" / command, scratch);
     if (findOnPath("hardening-check")) {
+        // Control-flow protection marks a program only when every object linked into it is
+        // marked; where the C library's own start file is not (Debian 12), no program is.
+        std::vector<std::string> check = {"hardening-check"};
+        const Ran start = runProgram({"c++", "-print-file-name=Scrt1.o"}, scratch);
+        const std::string startFile = start.out.substr(0, start.out.find('\n'));
+        const Ran notes = runProgram({"readelf", "-n", startFile}, scratch);
+        const bool marked = notes.out.find("x86 feature: IBT, SHSTK") != std::string::npos;
+        if (!marked) check.push_back("--nocfprotection");
         for (const char* command : kCommands) {
-            const Ran checked =
-                runProgram({"hardening-check", (root / "usr/bin" / command).string()}, scratch);
+            std::vector<std::string> argv = check;
+            argv.push_back((root / "usr/bin" / command).string());
+            const Ran checked = runProgram(argv, scratch);
             EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
         }
-        std::printf("checked with readelf and hardening-check\n");
+        std::printf("checked with readelf and hardening-check%s\n",
+                    marked ? ""
+                           : " (not for control-flow protection: the C library's start file "
+                             "is not marked for it)");
     } else {
         std::printf("checked with readelf; hardening-check is not installed (Debian package "
                     "devscripts)\n");
