@@ -133,7 +133,7 @@ protected:
     void TearDown() override {
         if (instrument > 0) killProgram(instrument);
         std::error_code ec;
-        if (!HasFailure() && !getenv("KEEP")) fs::remove_all(dir, ec);
+        if (!HasFailure()) fs::remove_all(dir, ec);
     }
 
     Outcome link(std::vector<std::string> args) {
@@ -754,6 +754,59 @@ TEST_F(LinkCaptureTest, ARefusalInTheSegmentOfTheNextRequest) {
                 << r.out;
         }
     }
+}
+
+
+// The converter makes a capture of the connections that carried bytes, passing over one that
+// sent nothing, and says what is missing from a log written without the bytes.
+TEST_F(LinkCaptureTest, TheConverterPassesOverASilentConnectionAndAsksForTheBytes) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    Bytes reply, none;
+    {
+        RawPc silent(port);
+    }
+    // The silent PC is served to its end before the next is accepted.
+    const auto served = [&](int connections) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string text = readText(log);
+        while (count(text, " ended: ") < connections && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            text = readText(log);
+        }
+        return text;
+    };
+    ASSERT_EQ(count(served(1), " ended: "), 1);
+    {
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange({160, 0, 0, 0}, 4, reply));
+        EXPECT_TRUE(raw.exchange({161, 0, 0, 0}, 0, none));
+    }
+    const std::string text = served(2);
+    ASSERT_EQ(count(text, " ended: "), 2) << text;
+    ASSERT_EQ(count(text, " connected to "), 2) << text;
+
+    const fs::path capture = dir / "silent.pcapng";
+    Outcome r = runProgram({kConverter, log.string(), capture.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    r = decode(capture, {"-o", "lumetra_link.port:" + std::to_string(port)});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request|160|||||", "reply|160|||||",
+                                                      "request|161|||||"}))
+        << r.out;
+
+    // The same log as written without --link-log-bytes: its lines without their dumps.
+    std::string plain;
+    for (const std::string& line : lines(text)) {
+        if (line.rfind("            0", 0) != 0) plain += line + "\n";
+    }
+    ASSERT_LT(plain.size(), text.size());
+    writeText(dir / "plain.log", plain);
+    r = runProgram({kConverter, (dir / "plain.log").string(), capture.string()}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "link-log-to-pcap: " + (dir / "plain.log").string() +
+                            " has no bytes of its requests and replies: write it with "
+                            "--link-log-bytes\n");
 }
 
 }  // namespace
