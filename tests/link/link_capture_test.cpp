@@ -613,10 +613,9 @@ Bytes linkRequest(uint8_t command, const Bytes& payload = {}, uint8_t more = 0) 
 // a fault sends them, one request at a time, against a fresh instrument: a reload before any
 // reply (it repeats nothing), a reload after the empty reply past a trace's end, a reload
 // after a write refused (it repeats the write before), and a listing whose path has no zero
-// byte. The dissector pairs every reply as the log does, in one pass and in two.
+// byte. The log says what each reload repeats; the dissector pairs every reply as the log
+// does, in one pass and in two.
 TEST_F(LinkCaptureTest, RepliesFollowTheLastReplyTheInstrumentBuilt) {
-    const std::string missing = missingCaptureTools();
-    if (!missing.empty()) GTEST_SKIP() << missing;
     const Bytes hello = {160, 0, 0, 0};
     const Bytes goodbye = {161, 0, 0, 0};
     Bytes reply, none;
@@ -672,7 +671,16 @@ TEST_F(LinkCaptureTest, RepliesFollowTheLastReplyTheInstrumentBuilt) {
         text = readText(log);
     }
     ASSERT_EQ(count(text, " ended: "), 4) << text;
+    for (const char* reload :
+         {"< 170 reload: 0 bytes: no reply built since power-on, nothing is sent",
+          "< 170 reload: 0 bytes: the last reply built, that of 163 continue read trace file, is "
+          "empty: nothing is sent",
+          "< 170 reload: 4 bytes, the last reply again: that of 167 write file"}) {
+        EXPECT_NE(text.find(reload), std::string::npos) << reload << "\n" << text;
+    }
 
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
     const fs::path capture = dir / "last-reply.pcapng";
     Outcome r = runProgram({kConverter, log.string(), capture.string()}, dir);
     ASSERT_EQ(r.status, 0) << r.errors;
