@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/closed_pipes.h"
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
@@ -126,6 +127,7 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
 
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
+    outliveClosedPipes();
     Options options;
     OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
                         "Runs the instrument without a window, from scripts.");

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "host/closed_pipes.h"
 #include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
@@ -181,6 +182,7 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+    outliveClosedPipes();
     ShellOptions shell;
     WindowOptions options;
     std::optional<double> speed;
