@@ -164,6 +164,8 @@ std::string refusalText(const LinkNote& n) {
             return "the path leads out of the store through a symbolic link";
         case LinkRefusal::PathTooLong:
             return "the path is too long for a transfer";
+        case LinkRefusal::PathStoreLock:
+            return "the path is the working directory's lock file, which the link leaves alone";
         case LinkRefusal::CannotOpen:
             return "the file cannot be opened: " + errorText(n.error);
         case LinkRefusal::NotAFile:

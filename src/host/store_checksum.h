@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "storage/store_lock_file.h"
+
 // Entries at the top of a working directory that belong to the shells, not to the
-// instrument: the face's pictures, the screenshots and recordings the window saves, and the
-// browser page's mark of a seeded store. A checksum passes over them.
+// instrument: the face's pictures, the screenshots and recordings the window saves, the
+// browser page's mark of a seeded store and the lock by which a shell holds the folder. A
+// checksum passes over them.
 inline constexpr const char* kShellEntries[] = {"bmp", "screenshots", "recordings",
-                                                ".lumetra-seeded"};
+                                                ".lumetra-seeded", kStoreLockName};
 
 // FNV-1a (64 bits) over every entry under `dir`, depth first and each folder's names in byte
 // order: the entry's kind and relative path, and for a file its size and bytes, for a

@@ -13,6 +13,7 @@ enum class LinkRefusal : uint8_t {
     PathParent,        // one of its parts is ".."
     PathOutside,       // it leads out of the store through a symbolic link
     PathTooLong,       // longer than a transfer can keep
+    PathStoreLock,     // it is the working directory's lock file, which is the shell's
     // The file it names.
     CannotOpen,     // open failed (error)
     NotAFile,       // a folder, pipe or device

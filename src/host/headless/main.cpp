@@ -23,6 +23,7 @@
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
+#include "host/working_directory_lock.h"
 #include "link/link_log.h"
 #include "link/link_socket.h"
 
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.scripts.empty())
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    // Before the log is emptied or a file of the folder changes: another instrument there
+    // keeps what it has.
+    WorkingDirectoryLock lock;
+    if (!claimWorkingDirectory(options.shell, kProgram, lock)) return kExitFault;
     std::unique_ptr<LinkLogWriter> linkLog;
     if (const std::string why = openLinkLog(options.shell.link, linkLog); !why.empty()) {
         return parser.fault(why);

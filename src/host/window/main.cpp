@@ -24,6 +24,7 @@
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
+#include "host/working_directory_lock.h"
 #include "link/link_log.h"
 #include "link/link_socket.h"
 #include "runtime/platform.h"
@@ -205,11 +206,15 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
+    // Before the log is emptied or a file of the folder changes: another instrument there
+    // keeps what it has.
+    WorkingDirectoryLock lock;
+    if (!claimWorkingDirectory(shell, kProgram, lock)) return kExitFault;
     std::unique_ptr<LinkLogWriter> linkLog;
     if (const std::string why = openLinkLog(shell.link, linkLog); !why.empty()) {
         return parser.fault(why);
     }
-    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
     if (!options.replayPath.empty()) {
         if (!prepareReplay(options, shell)) return kExitFault;
     } else if (!enterWorkingDirectory(shell, kProgram)) {
