@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -126,6 +129,29 @@ TEST_F(StoreChecksumTest, AFolderTreeOfAnyDepthSumsAndOnlyItsFirstSixteenLevelsC
     EXPECT_EQ(sumOf(store), seventeen) << "what lies below the sixteenth level is left out";
     removeChain(dir);
     EXPECT_FALSE(fs::exists(dir / "chain"));
+}
+
+// The headless shell replays a recording there: the header's store check and the power-on
+// walk the tree and come back.
+TEST_F(StoreChecksumTest, ARecordingReplaysOnAStoreWithAFolderTreeOfAnyDepth) {
+    makeChain(3000);
+    std::ofstream(dir / "replay.txt")
+        << "# lumetra recording: version 1.0, clock 2026-03-02T08:05:09Z, store 0123456789abcdef\n"
+           "key KeyPower\nwait 1500\nshot menu.ppm\n";
+    const std::string command = std::string("'") + LUMETRA_HEADLESS_PATH + "' --dir '" +
+                                dir.string() + "' --link-port 0 --clock 2026-03-02T08:05:09Z" +
+                                " --script '" + (dir / "replay.txt").string() + "' 2>'" +
+                                (dir / "errors.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fs::file_size(dir / "menu.ppm"), 15u + 240 * 320 * 3);
+    std::ifstream errors(dir / "errors.txt");
+    const std::string said((std::istreambuf_iterator<char>(errors)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("this store differs from the one the recording started from"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace
