@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/link_log_writer.h"
+#include "host/link_notices.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
@@ -234,8 +235,9 @@ int main(int argc, char** argv) {
         if (recordingIsNew) unlink(recording.c_str());
         return kExitNoDisplay;
     }
-    placeLink(shell.link, kProgram);
-    setLinkLogSink(linkLog.get());
+    placeLink(shell.link);
+    LinkNotices linkNotices(kProgram, shell.link, linkLog.get());
+    setLinkLogSink(&linkNotices);
     setPlatform(&window);
     window.run();
     setPlatform(nullptr);
