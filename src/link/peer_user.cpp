@@ -24,12 +24,6 @@
 namespace {
 
 // Host-order numbers at a fixed offset of a kernel record.
-void putHost16(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, sizeof v);
-}
-void putHost32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, sizeof v);
-}
 uint16_t getHost16(const uint8_t* p) {
     uint16_t v;
     std::memcpy(&v, p, sizeof v);
@@ -41,16 +35,33 @@ uint32_t getHost32(const uint8_t* p) {
     return v;
 }
 
-// The netlink header: length, type, flags, sequence number, port id.
+// The netlink header: length, type, then flags, sequence number and port id.
 constexpr size_t kNlLength = 0;
 constexpr size_t kNlType = 4;
-constexpr size_t kNlFlags = 6;
-constexpr size_t kNlSequence = 8;
-constexpr size_t kNlPortId = 12;
 constexpr size_t kNlHeaderSize = 16;
 // An error message's errno (negative), after the header.
 constexpr size_t kNlErrorCode = 0;
 constexpr size_t kNlErrorSize = 4;
+// The answer (inet_diag_msg) after the header: the owner and the socket's inode.
+constexpr size_t kMsgUid = 64;
+constexpr size_t kMsgInode = 68;
+constexpr size_t kMsgSize = 72;
+// Message types of the netlink protocol.
+constexpr uint16_t kNlmsgError = 2;
+constexpr uint16_t kNlmsgDone = 3;
+constexpr uint16_t kSockDiagByFamily = 20;
+
+#ifdef __linux__
+void putHost16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+void putHost32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+constexpr size_t kNlFlags = 6;
+constexpr size_t kNlSequence = 8;
+constexpr size_t kNlPortId = 12;
 // The lookup request (inet_diag_req_v2) after the header.
 constexpr size_t kReqFamily = 0;
 constexpr size_t kReqProtocol = 1;
@@ -62,18 +73,9 @@ constexpr size_t kReqDestination = 28;
 constexpr size_t kReqInterface = 44;
 constexpr size_t kReqCookie = 48;
 constexpr size_t kReqSize = 56;
-// The answer (inet_diag_msg) after the header: the owner and the socket's inode.
-constexpr size_t kMsgUid = 64;
-constexpr size_t kMsgInode = 68;
-constexpr size_t kMsgSize = 72;
-// Message types and flags of the netlink protocol.
-constexpr uint16_t kNlmsgError = 2;
-constexpr uint16_t kNlmsgDone = 3;
-constexpr uint16_t kSockDiagByFamily = 20;
 constexpr uint16_t kNlmRequest = 1;
 constexpr uint32_t kNoCookie = ~0u;
 
-#ifdef __linux__
 static_assert(offsetof(nlmsghdr, nlmsg_len) == kNlLength);
 static_assert(offsetof(nlmsghdr, nlmsg_type) == kNlType);
 static_assert(offsetof(nlmsghdr, nlmsg_flags) == kNlFlags);
@@ -103,10 +105,10 @@ static_assert(sizeof(inet_diag_msg) == kMsgSize);
 static_assert(NLMSG_ERROR == kNlmsgError && NLMSG_DONE == kNlmsgDone);
 static_assert(SOCK_DIAG_BY_FAMILY == kSockDiagByFamily && NLM_F_REQUEST == kNlmRequest);
 static_assert(INET_DIAG_NOCOOKIE == kNoCookie);
-#endif
 
 // The longest line of /proc/net/tcp6 is some 170 characters; a longer one is no socket's.
 constexpr size_t kTableLineMax = 512;
+#endif
 
 size_t addressSize(int family) {
     return family == AF_INET6 ? 16 : 4;
