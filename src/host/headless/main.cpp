@@ -19,6 +19,7 @@
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_log_writer.h"
+#include "host/link_notices.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
@@ -150,8 +151,9 @@ int main(int argc, char** argv) {
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
-    placeLink(options.shell.link, kProgram);
-    setLinkLogSink(linkLog.get());
+    placeLink(options.shell.link);
+    LinkNotices linkNotices(kProgram, options.shell.link, linkLog.get());
+    setLinkLogSink(&linkNotices);
     ScriptRunner runner(shell);
     runner.onRecordingHeader([&shell](const RecordingHeader& header, const ScriptSource& source) {
         sayReplayDifferences(header, source, shell.clockSeconds());

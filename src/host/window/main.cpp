@@ -16,6 +16,7 @@
 
 #include "host/closed_pipes.h"
 #include "host/link_log_writer.h"
+#include "host/link_notices.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
@@ -241,8 +242,9 @@ int main(int argc, char** argv) {
         if (recordingIsNew) unlink(recording.c_str());
         return kExitNoDisplay;
     }
-    placeLink(shell.link, kProgram);
-    setLinkLogSink(linkLog.get());
+    placeLink(shell.link);
+    LinkNotices linkNotices(kProgram, shell.link, linkLog.get());
+    setLinkLogSink(&linkNotices);
     setPlatform(&window);
     window.run();
     setPlatform(nullptr);
