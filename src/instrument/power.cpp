@@ -89,9 +89,10 @@ void powerOn() {
         drawStartupScreen();
         platform().startTimer(TimerStartup, kSecondMs);
     }
+    // The first frame is one of an instrument that is on, low-battery notice and all.
+    device.deviceOn = 1;
     presentFrame();
     clearKeyRing();
-    device.deviceOn = 1;
 }
 
 HandlerResult powerKeys(KeyCode code) {

@@ -15,6 +15,7 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
+#include "display/present_frame.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script.h"
 #include "host/headless/script_runner.h"
@@ -139,6 +140,27 @@ TEST_F(ControlsTest, BatteryLevelShowsWithTheNextFrameAndTheNoticeBelow25) {
         if (l.chargeLeft > 6) {
             EXPECT_EQ(shown(l.chargeLeft - 1, 312), kWhite) << int(l.percent);
         }
+    }
+}
+
+// Guards a switched-off instrument that showed both low-battery boxes on its black screen.
+TEST_F(ControlsTest, ASwitchedOffInstrumentShowsBlackWhateverTheCharge) {
+    const std::vector<uint32_t> black(kScreenPixels, 0);
+    controls().setBattery(20);
+    script("key KeyPower");
+    EXPECT_EQ(shown(120, 150), kRed) << "the start-up screen is the first frame of an "
+                                        "instrument that is on";
+    script("wait 1500; key KeyPower");
+    EXPECT_EQ(shown(120, 150), kRed) << "over the shut-down question";
+    script("key KeyF1");
+    ASSERT_EQ(device.deviceOn, 0);
+    EXPECT_TRUE(shows(black)) << "after \"Yes\"";
+    // A frame presented while off (a window's repaint, a PC served) is as black, at any
+    // charge, and a charge set meanwhile brings nothing back.
+    for (uint8_t percent : {uint8_t{10}, uint8_t{70}, uint8_t{0}}) {
+        controls().setBattery(percent);
+        presentFrame();
+        EXPECT_TRUE(shows(black)) << int(percent);
     }
 }
 
