@@ -191,6 +191,7 @@ void onTimer(int32_t n) {
             break;
         case TimerStartup:
             host.stopTimer(TimerStartup);
+            device.startupScreenShown = 0;
             device.map.trackPos = 0;  // the drive's route position
             applyResult(processEvent(EventRedraw));
             break;

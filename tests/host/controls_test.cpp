@@ -404,12 +404,36 @@ TEST_F(ControlsTest, EventsRaisedWhileAPcIsServedWaitUntilTheLinkLetsGo) {
     EXPECT_EQ(shown(120, 178), kRed) << "in order: \"No WiFi network\" shows over the other";
 }
 
+// Guards a condition in the first second after power-on that ended the start-up screen at once:
+// the mode menu beneath it took the event as a redraw.
+TEST_F(ControlsTest, ConditionsDuringTheStartUpScreenWaitUntilItHasEnded) {
+    script("key KeyPower; wait 1000");
+    const std::vector<uint32_t> menu = shownFrame();
+    restart();
+    script("key KeyPower");
+    const std::vector<uint32_t> startup = shownFrame();
+    ASSERT_FALSE(shows(menu));
+    for (const char* name : {"no-wireless-signal", "server-not-answering", "no-wifi-network"}) {
+        EXPECT_TRUE(controls().setNetwork(condition(name))) << name << " is held";
+        EXPECT_TRUE(shows(startup)) << name;
+    }
+    headless->wait(999);
+    EXPECT_TRUE(shows(startup)) << "the start-up screen has its second";
+    headless->wait(1);
+    EXPECT_TRUE(shows(menu));
+    headless->wait(200);  // the held conditions are raised with the expiries that follow
+    EXPECT_TRUE(shows(menu)) << "the mode menu takes none of them";
+    EXPECT_EQ(device.workOrders.connectionNotice, 0);
+    EXPECT_EQ(device.workOrders.noWifiNotice, 0);
+}
+
 // Screens that take no condition, or none of some: each is reached by a reference scenario
 // (or a script of its own) and must stay as it is, frame and record, after every condition.
-// The detector's connection and measurement screens take them all. Two screens are not here
-// because the screen beneath redraws itself for any code, a connection event included, as
-// for a key that moves nothing: the start-up screen (the mode menu is beneath it) and the
-// "Uploading report" notice, which stays only until the work-order screen's next redraw.
+// The detector's connection and measurement screens take them all. The start-up screen takes
+// none because conditions wait until it has ended. One screen is not here because the screen
+// beneath redraws itself for any code, a connection event included, as for a key that moves
+// nothing: the "Uploading report" notice, which stays only until the work-order screen's next
+// redraw.
 enum class Taken { None, NoticesBehindQuestion, OnlyConnectionSteps };
 
 struct StillScreen {
@@ -420,6 +444,7 @@ struct StillScreen {
 };
 
 const StillScreen kStillScreens[] = {
+    {"start-up screen", nullptr, "key KeyPower; wait 500", Taken::None},
     {"mode menu", "mode_menu", nullptr, Taken::None},
     {"mode menu, second item", "mode_menu_second_item", nullptr, Taken::None},
     {"brightness page", "brightness_dimmed", nullptr, Taken::None},
