@@ -404,6 +404,34 @@ TEST_F(ControlsTest, EventsRaisedWhileAPcIsServedWaitUntilTheLinkLetsGo) {
     EXPECT_EQ(shown(120, 178), kRed) << "in order: \"No WiFi network\" shows over the other";
 }
 
+// Guards a "No WiFi network" that outlived a power cycle and came back over the next download's
+// first Level frame.
+TEST_F(ControlsTest, PendingNoticesEndWithThePowerCycle) {
+    // A drive on the Level screen, the condition raised (none for nullptr), a power cycle and
+    // a new entry at a set clock: the first frame of the new entry's Level screen.
+    const auto firstLevelFrameAfterACycle = [this](const char* name) {
+        restart();
+        onLevelScreen();
+        if (name != nullptr) controls().setNetwork(condition(name));
+        script("key KeyPower; key KeyF1; key KeyPower; wait 1500");
+        const WorkOrderState& w = device.workOrders;
+        EXPECT_EQ(w.noWifiNotice, 0);
+        EXPECT_EQ(w.connectionNotice, 0);
+        EXPECT_EQ(w.lookingForSignal, 0);
+        EXPECT_EQ(w.serverNoResponse, 0);
+        script("clock 2026-03-02T08:05:09Z; key KeyOk; key KeyF1");
+        for (int ms = 0; ms < 10000 && device.ModeScreen != 3; ms += 10) headless->wait(10);
+        EXPECT_EQ(device.ModeScreen, 3);
+        return shownFrame();
+    };
+    const std::vector<uint32_t> plain = firstLevelFrameAfterACycle(nullptr);
+    for (const char* name : {"no-wifi-network", "server-not-answering", "no-wireless-signal",
+                             "hub-no-data", "outside-hub"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(firstLevelFrameAfterACycle(name) == plain);
+    }
+}
+
 // Guards a condition in the first second after power-on that ended the start-up screen at once:
 // the mode menu beneath it took the event as a redraw.
 TEST_F(ControlsTest, ConditionsDuringTheStartUpScreenWaitUntilItHasEnded) {
