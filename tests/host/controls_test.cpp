@@ -432,6 +432,48 @@ TEST_F(ControlsTest, PendingNoticesEndWithThePowerCycle) {
     }
 }
 
+// Guards an abandoned connection whose timer steps reached the next entry: "Connection - OK"
+// over the live Level screen, the download completed by the old chain's timer.
+TEST_F(ControlsTest, LeavingAModeStopsItsConnectionSteps) {
+    struct Mode {
+        const char* name;
+        const char* choose;  // selects the mode on the mode menu
+        const char* back;    // leaves its question for the mode menu
+    };
+    for (const Mode mode : {Mode{"detector", "key Key1", "key KeyF4"},
+                            Mode{"work orders", "key Key3", "key KeyExit"}}) {
+        SCOPED_TRACE(mode.name);
+        const std::string choose = mode.choose;
+        // The mode entered afresh at a set clock, its question answered "Yes": what it shows
+        // every 50 ms for 7 s.
+        const auto entry = [&] {
+            script("clock 2026-03-02T08:05:09Z; " + choose + "; key KeyOk; key KeyF1");
+            std::vector<std::vector<uint32_t>> frames;
+            for (int ms = 0; ms < 7000; ms += 50) {
+                headless->wait(50);
+                frames.push_back(shownFrame());
+            }
+            return frames;
+        };
+        // Left before the connection steps, and after each of them (120, then 122).
+        for (int leftAt : {500, 1500, 2500, 3500}) {
+            SCOPED_TRACE(leftAt);
+            const std::string wait = "; wait " + std::to_string(leftAt) + "; ";
+            // The first entry goes no further than the question, which starts no timer.
+            restart();
+            script("key KeyPower; wait 1500; " + choose + "; key KeyOk; " + mode.back + wait +
+                   "wait 100");
+            ASSERT_EQ(device.OperationMode, 0);
+            const auto plain = entry();
+            restart();
+            script("key KeyPower; wait 1500; " + choose + "; key KeyOk; key KeyF1" + wait +
+                   "key KeyExit; wait 100");
+            ASSERT_EQ(device.OperationMode, 0) << "left for the mode menu";
+            EXPECT_TRUE(entry() == plain);
+        }
+    }
+}
+
 // Guards a condition in the first second after power-on that ended the start-up screen at once:
 // the mode menu beneath it took the event as a redraw.
 TEST_F(ControlsTest, ConditionsDuringTheStartUpScreenWaitUntilItHasEnded) {
