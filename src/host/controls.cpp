@@ -1,5 +1,6 @@
 #include "host/controls.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/utc_clock.h"
@@ -114,9 +115,12 @@ void Controls::setClock(int64_t utcSeconds) {
 }
 
 int64_t Controls::clockSeconds() const {
-    if (!clock_) return ownClock_();
     // Shell time never runs backwards, so whole seconds are a plain division.
-    return clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000;
+    const int64_t seconds =
+        clock_ ? clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000 : ownClock_();
+    // The date fields have room for four-digit years only; the clock stands still after the
+    // last second of 9999.
+    return std::min(seconds, kLastClockSecond);
 }
 
 UtcTime Controls::utcNow() const {

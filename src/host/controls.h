@@ -94,7 +94,8 @@ public:
     // From now on the instrument's clock reads `utcSeconds` (since 1970) and runs on with the
     // shell's time.
     void setClock(int64_t utcSeconds);
-    // The instrument's clock: the shell's own until a clock is set.
+    // The instrument's clock: the shell's own until a clock is set; it stops at the last
+    // second of the year 9999.
     int64_t clockSeconds() const;
     UtcTime utcNow() const;
 

@@ -212,6 +212,32 @@ TEST_F(ControlsTest, ClockSetRunsOnWithShellTimeFromTheMomentItWasSet) {
     EXPECT_EQ(t.second, 0);
 }
 
+// Guards a clock that ran past 9999 into "01.01.1000" cut at the screen's edge and trace names
+// of the year 10000.
+TEST_F(ControlsTest, TheClockStopsAtTheLastSecondOfTheYear9999) {
+    int64_t last = 0;
+    ASSERT_TRUE(parseUtcTimestamp("9999-12-31T23:59:59Z", last));
+    int64_t beyond = 0;
+    EXPECT_FALSE(parseUtcTimestamp("10000-01-01T00:00:00Z", beyond)) << "no clock line beyond";
+    script("clock 9999-12-31T23:59:58Z; wait 999");
+    EXPECT_EQ(controls().clockSeconds(), last - 1);
+    script("wait 1");
+    EXPECT_EQ(controls().clockSeconds(), last);
+    script("wait 86400000");
+    EXPECT_EQ(controls().clockSeconds(), last) << "a day later";
+    const UtcTime t = headless->utcNow();
+    EXPECT_EQ(t.year, 9999);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 23);
+    EXPECT_EQ(t.minute, 59);
+    EXPECT_EQ(t.second, 59);
+    // The shell's own clock, as a computer's set that late gives it, stops there as well.
+    HeadlessShell late(last - 1);
+    late.wait(3600000);
+    EXPECT_EQ(late.clockSeconds(), last);
+}
+
 TEST_F(ControlsTest, EveryCallTellsTheScriptLineThatRepeatsIt) {
     std::vector<std::string> lines;
     controls().setListener([&](const std::string& line) { lines.push_back(line); });
