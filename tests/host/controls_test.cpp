@@ -521,6 +521,11 @@ TEST_F(ControlsTest, ConditionsDuringTheStartUpScreenWaitUntilItHasEnded) {
     EXPECT_TRUE(shows(menu)) << "the mode menu takes none of them";
     EXPECT_EQ(device.workOrders.connectionNotice, 0);
     EXPECT_EQ(device.workOrders.noWifiNotice, 0);
+    // Nothing is left held: a later condition reaches its screen at once.
+    script("key KeyOk; key KeyF1; wait 8000");
+    ASSERT_EQ(device.ModeScreen, 3);
+    EXPECT_TRUE(controls().setNetwork(condition("server-not-answering")));
+    EXPECT_EQ(device.workOrders.connectionNotice, 3);
 }
 
 // Screens that take no condition, or none of some: each is reached by a reference scenario
