@@ -94,7 +94,7 @@ int main() {
     // The browser's file system starts with a mask that leaves new files unreadable.
     umask(022);
     if (chdir("/store") != 0) return 1;
-    setPlatform(&webShell);
+    setPlatform(&webShell.platform());
     webShell.open();
     // The page stays alive after main returns; events and timers run the instrument.
     emscripten_exit_with_live_runtime();

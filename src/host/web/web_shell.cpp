@@ -10,7 +10,6 @@
 #include "host/key_table.h"
 #include "host/utc_clock.h"
 #include "host/window/window_scale.h"
-#include "instrument/events.h"
 #include "runtime/device_state.h"
 #include "runtime/display_state.h"
 #include "storage/file_io.h"
@@ -43,13 +42,10 @@ int64_t computerClock() {
 
 }  // namespace
 
-WebShell::WebShell() : controls_(*this, timers_, computerClock), startMs_(emscripten_get_now()) {
-    // Every control the panel gives goes into a recording as its script line.
-    controls_.setListener([this](const std::string& line) {
-        std::string error;
-        if (recording_.isOpen()) recording_.command(timers_.now(), line, error);
-    });
-}
+WebShell::WebShell()
+    : session_(computerClock,
+               {[this](const uint32_t* pixels) { present(pixels); }, [this] { armTimeout(); }, {}}),
+      startMs_(emscripten_get_now()) {}
 
 void WebShell::present(const uint32_t* pixels) {
     for (int i = 0; i < kScreenPixels; ++i) {
@@ -59,20 +55,6 @@ void WebShell::present(const uint32_t* pixels) {
         rgba[4 * i + 3] = 255;
     }
     pageDrawScreen(rgba, kScreenWidth, kScreenHeight, kScreenLeft, kScreenTop);
-}
-
-void WebShell::startTimer(int32_t n, int32_t periodMs) {
-    timers_.start(n, periodMs);
-    armTimeout();
-}
-
-void WebShell::stopTimer(int32_t n) {
-    timers_.stop(n);
-    armTimeout();
-}
-
-UtcTime WebShell::utcNow() {
-    return controls_.utcNow();
 }
 
 void WebShell::open() {
@@ -88,37 +70,25 @@ void WebShell::open() {
 }
 
 bool WebShell::startRecording(const std::string& path) {
-    if (device.deviceOn != 0 || recording_.isOpen()) return false;
+    if (device.deviceOn != 0 || session_.recording()) return false;
     catchUp();
-    // A recording starts with the instrument as the page starts it: the record as at the
-    // start, no timer running, the screen black.
-    const int64_t clock = controls_.clockSeconds();
-    for (int32_t n = 0; n < 32; ++n) timers_.stop(n);
-    controls_.reset();
-    resetDeviceState();
-    device.deviceOn = 0;
-    presentFrame();
-    // The clock goes on from where it stood, on shell time as the replay will count it.
-    controls_.setClock(clock);
-    std::string error;
-    const bool started = beginRecording(recording_, path, clock, timers_.now(), error);
+    const bool started = session_.recordAfresh([&path](std::string&) { return path; });
     armTimeout();
     afterEvent();
     return started;
 }
 
 bool WebShell::stopRecording() {
-    if (!recording_.isOpen()) return false;
+    if (!session_.recording()) return false;
     catchUp();
-    std::string error;
-    const bool closed = recording_.close(timers_.now(), error);
+    const bool closed = session_.stopRecording();
     afterEvent();
     return closed;
 }
 
 void WebShell::control(const std::function<void(Controls&)>& call) {
     catchUp();
-    call(controls_);
+    call(session_.controls());
     afterEvent();
     armTimeout();
 }
@@ -128,18 +98,14 @@ int64_t WebShell::elapsedMs() const {
 }
 
 void WebShell::catchUp() {
-    const int64_t now = std::max(elapsedMs(), timers_.now());
-    timers_.advanceTo(now, [this](int32_t n) {
-        if (!controls_.takeExpiry(n)) onTimer(n);
-        afterEvent();
-    });
+    session_.advanceTo(std::max(elapsedMs(), session_.timers().now()), [this] { afterEvent(); });
     armTimeout();
 }
 
 void WebShell::armTimeout() {
     if (timeoutId_ != 0) emscripten_clear_timeout(timeoutId_);
     timeoutId_ = 0;
-    const auto due = timers_.nextDue();
+    const auto due = session_.timers().nextDue();
     if (!due) return;
     const double delay = static_cast<double>(std::max<int64_t>(0, *due - elapsedMs()));
     timeoutId_ = emscripten_set_timeout(onTimeout, delay, this);
@@ -158,9 +124,9 @@ void WebShell::drawKey(int key, bool pressed) {
 }
 
 void WebShell::afterEvent() {
-    pageShowRecording(recording_.isOpen() ? 1 : 0, device.deviceOn == 0 ? 1 : 0);
-    const int on = controls_.instrumentOn() ? 1 : 0;
-    const int battery = controls_.battery();
+    pageShowRecording(session_.recording() ? 1 : 0, device.deviceOn == 0 ? 1 : 0);
+    const int on = session_.controls().instrumentOn() ? 1 : 0;
+    const int battery = session_.controls().battery();
     if (on != shownOn_ || battery != shownBattery_) {
         shownOn_ = on;
         shownBattery_ = battery;
@@ -186,9 +152,7 @@ void WebShell::press(FacePoint p) {
     drawKey(key, true);
     // Timers that fell due before the click run first, so time order holds.
     catchUp();
-    std::string error;
-    if (recording_.isOpen()) recording_.key(timers_.now(), static_cast<KeyCode>(key), error);
-    hostKey(static_cast<KeyCode>(key));
+    session_.pressKey(static_cast<KeyCode>(key));
     afterEvent();
 }
 

@@ -1,5 +1,5 @@
 // The shell of the instrument in a web browser: the face and the screen on one canvas, mouse
-// events through Emscripten's HTML5 API, timers on the browser's clock.
+// events through Emscripten's HTML5 API, the session's timers on the browser's clock.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -10,18 +10,17 @@
 
 #include "host/controls.h"
 #include "host/key_table.h"
-#include "host/recording.h"
-#include "host/timer_scheduler.h"
+#include "host/session.h"
 #include "runtime/platform.h"
 
-class WebShell final : public Platform {
+class WebShell final {
 public:
     WebShell();
+    WebShell(const WebShell&) = delete;
+    WebShell& operator=(const WebShell&) = delete;
 
-    void present(const uint32_t* pixels) override;
-    void startTimer(int32_t n, int32_t periodMs) override;
-    void stopTimer(int32_t n) override;
-    UtcTime utcNow() override;
+    // The firmware's platform: the session the page drives.
+    Platform& platform() { return session_; }
 
     // Draws the face, the released keys and the current frame; registers the mouse and
     // touch handlers.
@@ -51,6 +50,7 @@ private:
     void press(FacePoint p);
     void release(FacePoint p);
 
+    void present(const uint32_t* pixels);
     // Shell time in milliseconds since the shell started, from the browser's clock.
     int64_t elapsedMs() const;
     // Fires every timer due by now, in time order, then waits for the next one.
@@ -61,9 +61,7 @@ private:
     // panel when the instrument went on or off or the battery's level changed.
     void afterEvent();
 
-    TimerScheduler timers_;
-    Controls controls_;
-    RecordingWriter recording_;
+    Session session_;
     double startMs_;
     long timeoutId_ = 0;
     uint32_t flushedWrites_ = 0;

@@ -22,6 +22,7 @@
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
+#include "host/utc_clock.h"
 #include "host/window/replay_script.h"
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
@@ -175,6 +176,18 @@ bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
     return true;
 }
 
+// A session that is recorded or replayed, or given a clock, keeps its clock on shell time:
+// the replay's shell time is not the computer's. It starts at the clock given, or where the
+// recording started, or at the computer's clock now.
+std::optional<int64_t> shellClockStart(const WindowOptions& options) {
+    if (options.clockStart) return options.clockStart;
+    if (options.replay && options.replay->hasHeader && options.replay->header.clockSeconds >= 0) {
+        return options.replay->header.clockSeconds;
+    }
+    if (!options.recordPath.empty() || options.replay) return utcSecondsNow();
+    return std::nullopt;
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -237,6 +250,7 @@ int main(int argc, char** argv) {
         std::fclose(file);
     }
 
+    options.clockStart = shellClockStart(options);
     WindowShell window(std::move(options));
     std::string error;
     if (const WindowShell::OpenFault fault = window.open(error);
@@ -252,7 +266,7 @@ int main(int argc, char** argv) {
     placeLink(shell.link);
     LinkNotices linkNotices(kProgram, shell.link, linkLog.get());
     setLinkLogSink(&linkNotices);
-    setPlatform(&window);
+    setPlatform(&window.platform());
     window.run();
     setPlatform(nullptr);
     stopLink();
