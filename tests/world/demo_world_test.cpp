@@ -234,27 +234,98 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     EXPECT_EQ(w.currentLeak.leakId, -1);
 }
 
-TEST_F(Simulation, ScannerPowersFollowTheFormulaAndTheGain) {
+// The demonstration generator: state' = 1664525 * state + 1013904223 (mod 2^32), each draw
+// bits 16..30 of the new state. Run backwards, it gives a state that leads to chosen draws.
+constexpr uint32_t kMultiplier = 1664525u;
+constexpr uint32_t kIncrement = 1013904223u;
+constexpr uint32_t inverseModulo2To32(uint32_t a) {
+    uint32_t x = a;  // right in the low 3 bits for odd a; each step doubles that
+    for (int i = 0; i < 5; ++i) x *= 2u - a * x;
+    return x;
+}
+constexpr uint32_t kInverseMultiplier = inverseModulo2To32(kMultiplier);
+static_assert(kMultiplier * kInverseMultiplier == 1u);
+
+// A generator state after which draw number `skip` (counting from 0) is r1 and the next r2.
+uint32_t stateDrawing(int skip, int32_t r1, int32_t r2) {
+    for (uint32_t free = 0; free < (1u << 17); ++free) {
+        const uint32_t s1 = (free >> 16) << 31 | static_cast<uint32_t>(r1) << 16 | (free & 0xFFFFu);
+        const uint32_t s2 = s1 * kMultiplier + kIncrement;
+        if (static_cast<int32_t>((s2 >> 16) & 0x7FFFu) != r2) continue;
+        uint32_t s = s1;
+        for (int i = 0; i <= skip; ++i) s = (s - kIncrement) * kInverseMultiplier;
+        return s;
+    }
+    ADD_FAILURE() << "no state draws " << r1 << " then " << r2;
+    return 0;
+}
+
+TEST_F(Simulation, ScannerPowerOfAChannelFromItsTablesTheGainAndItsTwoDraws) {
+    // power = trunc(trunc(((g + r1 / 100000) * carrier + noise + trunc(r2 / 1000)) * 0.3)^2 * 0.1),
+    // channel i taking draws 2i (r1) and 2i + 1 (r2); g 3.0, 1.0, 0.3, 0.01 by reference index.
+    const struct {
+        const char* why;
+        uint8_t ref;
+        int channel;
+        int32_t carrier, noise, r1, r2, power;
+    } cases[] = {
+        {"g 3.0: 3000 + 150 = 3150, 945^2 = 893025", 0, 0, 1000, 150, 0, 0, 89302},
+        {"g 1.0: 1000 + 150 = 1150, 345^2 = 119025", 1, 0, 1000, 150, 0, 0, 11902},
+        {"g 0.3: 300 + 150 = 450, 135^2 = 18225", 2, 0, 1000, 150, 0, 0, 1822},
+        {"g 0.01: 10 + 150 = 160, 48^2 = 2304", 3, 0, 1000, 150, 0, 0, 230},
+        {"r1 20000 adds 0.2 to g: 1200 + 150 = 1350, 405^2 = 164025", 1, 0, 1000, 150, 20000, 0,
+         16402},
+        {"r2 9999 adds 9, not 9.999: 163 * 0.3 = 48.9, 48^2 = 2304", 1, 0, 0, 154, 0, 9999, 230},
+        {"the amplitude is cut before squaring: 1151 * 0.3 = 345.3, 345^2 = 119025", 1, 0, 1000,
+         151, 0, 0, 11902},
+        {"r1 scales, r2 adds: 1200 + 150 + 7 = 1357, 407^2 = 165649", 1, 0, 1000, 150, 20000, 7000,
+         16564},
+        {"channel 75, draws 150 and 151: 6400 + 170 + 7 = 6577, 1973^2 = 3892729", 0, 75, 2000,
+         170, 20000, 7000, 389272},
+        {"the last channel, draws 298 and 299: 1357 as above", 1, 149, 1000, 150, 20000, 7000,
+         16564},
+    };
     device.OperationMode = 2;
     device.files.channelCount = 150;
     WorldState& w = device.world;
-    for (int ref = 0; ref < 4; ++ref) {
-        device.settings.scanRefLevel = static_cast<uint8_t>(ref);
-        const double g = simulatedCarrierGain(ref);
-        const uint32_t state = w.randomState;
-        std::vector<int32_t> r;
-        for (int i = 0; i < 300; ++i) r.push_back(demoRandom());
-        w.randomState = state;
-        simulationStep();
-        for (int i = 0; i < 150; ++i) {
-            const double a =
-                (g + r[2 * i] * 0.00001) * w.carrier[i] + w.noiseFloor[i] + r[2 * i + 1] / 1000;
-            const int64_t t = static_cast<int64_t>(a * 0.3);
-            ASSERT_EQ(device.detector.trace1[i], static_cast<int32_t>(t * t * 0.1)) << i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        initDemoWorld();
+        device.settings.scanRefLevel = c.ref;
+        w.carrier[c.channel] = c.carrier;
+        w.noiseFloor[c.channel] = c.noise;
+        // Neighbours that would give other powers if a channel read the wrong tables' entry.
+        for (const int n : {c.channel - 1, c.channel + 1}) {
+            if (n < 0 || n >= 150) continue;
+            w.carrier[n] = 3000;
+            w.noiseFloor[n] = 180;
         }
+        w.randomState = stateDrawing(2 * c.channel, c.r1, c.r2);
+        simulationStep();
+        EXPECT_EQ(device.detector.trace1[c.channel], c.power);
+
+        // The state really drew r1 and r2 there.
+        w.randomState = stateDrawing(2 * c.channel, c.r1, c.r2);
+        for (int i = 0; i < 2 * c.channel; ++i) demoRandom();
+        ASSERT_EQ(demoRandom(), c.r1);
+        ASSERT_EQ(demoRandom(), c.r2);
     }
-    EXPECT_DOUBLE_EQ(simulatedCarrierGain(0), 3.0);
-    EXPECT_DOUBLE_EQ(simulatedCarrierGain(3), 0.01);
+}
+
+TEST_F(Simulation, ScannerStepWritesTheChannelPlanOnlyAndTakesTwoDrawsPerChannel) {
+    device.OperationMode = 2;
+    device.files.channelCount = 40;
+    int32_t* rawPower = device.detector.trace1;
+    for (int i = 0; i <= 40; ++i) rawPower[i] = -1;
+    const uint32_t start = device.world.randomState;
+    for (int i = 0; i < 80; ++i) demoRandom();
+    const uint32_t after80 = device.world.randomState;
+    device.world.randomState = start;
+    simulationStep();
+    EXPECT_EQ(device.world.randomState, after80);
+    // A power is a square times 0.1: never negative, so -1 marks a channel left alone.
+    for (int i = 0; i < 40; ++i) EXPECT_GE(rawPower[i], 0) << i;
+    EXPECT_EQ(rawPower[40], -1);
 }
 
 TEST_F(Simulation, WorkOrderStepLaysTheTrackUpToPoint19) {
