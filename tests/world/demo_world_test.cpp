@@ -132,6 +132,40 @@ TEST_F(DemoWorld, ChannelTablesTakeTheirDrawsInOrder) {
     EXPECT_EQ(demoRandom(), r[next]);
 }
 
+TEST_F(DemoWorld, ChannelTablesFromChosenDraws) {
+    // Draws 0..149: noise 150 + trunc(r / 1000). From draw 150: a carrier attempt draws r1 for
+    // the channel trunc(r1 / 200) and, when that is below 150, r2 for the amplitude
+    // trunc(r2 / 10) + 700.
+    const WorldState& w = device.world;
+    const struct {
+        const char* why;
+        int draw;
+        int32_t r1, r2;
+        const int32_t* value;
+        int32_t expected;
+    } cases[] = {
+        {"channel 0: 150 + 32", 0, 32767, 999, &w.noiseFloor[0], 182},
+        {"channel 1: 999 adds nothing", 0, 32767, 999, &w.noiseFloor[1], 150},
+        {"channel 148: 150 + 1", 148, 1000, 12999, &w.noiseFloor[148], 151},
+        {"channel 149: 150 + 12", 148, 1000, 12999, &w.noiseFloor[149], 162},
+        {"the first attempt: 1599 / 200 is channel 7, 555 + 700", 150, 1599, 5555, &w.carrier[7],
+         1255},
+        {"29999 / 200 is the last channel, 3276 + 700", 150, 29999, 32767, &w.carrier[149], 3976},
+    };
+    for (const auto& c : cases) {
+        device.world.randomState = stateDrawing(c.draw, c.r1, c.r2);
+        initDemoWorld();
+        EXPECT_EQ(*c.value, c.expected) << c.why;
+    }
+
+    // 30000 / 200 is channel 150, beyond the plan: the attempt draws no amplitude, and the
+    // next draw, 1999, is the next attempt's channel, 9.
+    device.world.randomState = stateDrawing(150, 30000, 1999);
+    initDemoWorld();
+    EXPECT_GE(w.carrier[9], 700);
+    EXPECT_LE(w.carrier[9], 3976);
+}
+
 class Simulation : public DeviceTest {
 protected:
     void SetUp() override {
