@@ -39,7 +39,8 @@ constexpr uint32_t inverseModulo2To32(uint32_t a) {
 constexpr uint32_t kInverseMultiplier = inverseModulo2To32(kMultiplier);
 static_assert(kMultiplier * kInverseMultiplier == 1u);
 
-// A generator state after which draw number `skip` (counting from 0) is r1 and the next r2.
+// A generator state after which draw number `skip` (counting from 0) is r1 and the next r2;
+// the instrument's own generator is asked to confirm it.
 uint32_t stateDrawing(int skip, int32_t r1, int32_t r2) {
     for (uint32_t free = 0; free < (1u << 17); ++free) {
         const uint32_t s1 = (free >> 16) << 31 | static_cast<uint32_t>(r1) << 16 | (free & 0xFFFFu);
@@ -47,6 +48,15 @@ uint32_t stateDrawing(int skip, int32_t r1, int32_t r2) {
         if (static_cast<int32_t>((s2 >> 16) & 0x7FFFu) != r2) continue;
         uint32_t s = s1;
         for (int i = 0; i <= skip; ++i) s = (s - kIncrement) * kInverseMultiplier;
+
+        const uint32_t kept = device.world.randomState;
+        device.world.randomState = s;
+        for (int i = 0; i < skip; ++i) demoRandom();
+        const int32_t d1 = demoRandom();
+        const int32_t d2 = demoRandom();
+        device.world.randomState = kept;
+        EXPECT_EQ(d1, r1) << "draw " << skip;
+        EXPECT_EQ(d2, r2) << "draw " << skip + 1;
         return s;
     }
     ADD_FAILURE() << "no state draws " << r1 << " then " << r2;
@@ -392,12 +402,6 @@ TEST_F(Simulation, ScannerPowerOfAChannelFromItsTablesTheGainAndItsTwoDraws) {
         w.randomState = stateDrawing(2 * c.channel, c.r1, c.r2);
         simulationStep();
         EXPECT_EQ(device.detector.trace1[c.channel], c.power);
-
-        // The state really drew r1 and r2 there.
-        w.randomState = stateDrawing(2 * c.channel, c.r1, c.r2);
-        for (int i = 0; i < 2 * c.channel; ++i) demoRandom();
-        ASSERT_EQ(demoRandom(), c.r1);
-        ASSERT_EQ(demoRandom(), c.r2);
     }
 }
 
