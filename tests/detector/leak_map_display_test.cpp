@@ -5,17 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "detector/status_strip.h"
-#include "display/lines.h"
-#include "display/list.h"
-#include "display/message_box.h"
 #include "display/small_font.h"
-#include "display/softkeys.h"
+#include "display/text.h"
 #include "workorders/work_order_fixture.h"
 
 namespace {
@@ -30,12 +27,21 @@ LeakRecord leakWith(int32_t id, int16_t l0, int16_t l1, int16_t l2) {
     return r;
 }
 
+// A palette index that stands for "whatever lies beneath", such as the map.
+constexpr uint8_t kAnyColour = 0xFF;
+
 // What a rectangle of the screen should show, in palette indices, built from the documented
 // geometry: a fill, a frame and lines of small-font text laid over them.
 class ExpectedArea {
 public:
     ExpectedArea(int x0, int y0, int x1, int y1, uint8_t fill)
         : x0_(x0), y0_(y0), x1_(x1), y1_(y1), colours_((x1 - x0 + 1) * (y1 - y0 + 1), fill) {}
+
+    void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) at(x, y) = colour;
+        }
+    }
 
     void frame(uint8_t colour) {
         for (int x = x0_; x <= x1_; ++x) at(x, y0_) = at(x, y1_) = colour;
@@ -65,8 +71,8 @@ public:
         std::string first;
         for (int y = y0_; y <= y1_; ++y) {
             for (int x = x0_; x <= x1_; ++x) {
-                const uint32_t want = kInk[colours_[index(x, y)]];
-                if (pixel(x, y) == want) continue;
+                const uint8_t colour = colours_[index(x, y)];
+                if (colour == kAnyColour || pixel(x, y) == kInk[colour]) continue;
                 if (wrong++ == 0) {
                     first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is not colour " +
                             std::to_string(colours_[index(x, y)]);
@@ -266,60 +272,95 @@ protected:
         std::strcpy(device.files.commentList[1], "01.Defective Drop");
     }
 
-    // The region x0..x1, y0..y1 of the map display equals that of `expected`.
-    void expectRegion(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected,
-                      int x0, int y0, int x1, int y1) {
-        int differing = 0;
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) differing += shown[y * 240 + x] != expected[y * 240 + x];
-        }
-        EXPECT_EQ(differing, 0) << "in " << x0 << "," << y0 << ".." << x1 << "," << y1;
+    // Text over the map: only its ink is known.
+    ::testing::AssertionResult inkShown(int x, int y, uint8_t colour, std::string_view text) const {
+        ExpectedArea area(x, y, std::min(239, x + 8 * static_cast<int>(text.size())), y + 11,
+                          kAnyColour);
+        area.text(x, y, colour, text);
+        return onScreen(area);
     }
-
-    bool closeLeakShown(const std::vector<uint8_t>& shown) {
-        const auto text = planeOf([] { drawText(0, 34, 0, "1.Close leak"); });
-        for (int y = 34; y < 46; ++y) {
-            for (int x = 0; x < 96; ++x) {
-                if (text[y * 240 + x] == 0 && shown[y * 240 + x] != 0) return false;
-            }
-        }
-        return true;
+    ::testing::AssertionResult closeLeakShown() const {
+        return inkShown(0, 34, 0, "1.Close leak");
+    }
+    ::testing::AssertionResult leakBoxFrameShown() const {
+        ExpectedArea frame(130, 33, 239, 83, kAnyColour);
+        frame.frame(8);
+        return onScreen(frame);
     }
 };
 
-TEST_F(MapDisplayTest, HeadStatusStripAndSoftKeys) {
+TEST_F(MapDisplayTest, HubLineGpsStateStatusStripAndSoftKeys) {
     device.gpsFix = 1;
     device.settings.lteLevel = 1;
     device.detector.displayClock = {2026, 3, 2, 8, 5, 9, 0};
     device.detector.fix.clock = {2026, 4, 7, 1, 1, 1, 0};
-    const auto shown = planeOf(drawLeakMapDisplay);
-    const auto expected = planeOf([] {
-        drawText(5, 288, 0, "HUB -");
-        drawText(53, 288, 0, "Demo hub");
-        drawText(190, 288, 5, "GPS-OK");
-        drawSignalIcon(220, 317);
-        drawLteBox(68, 19);
-        drawTimeBox(0, 19, device.detector.displayClock);
-        drawDateBox(155, 19, device.detector.fix.clock);
-        drawSoftKeys("Level", "+", "-", "Save");
-    });
-    expectRegion(shown, expected, 0, 0, 239, 33);       // soft keys and the strip
-    expectRegion(shown, expected, 0, 288, 100, 299);    // hub line
-    expectRegion(shown, expected, 190, 288, 239, 299);  // GPS state
-    expectRegion(shown, expected, 214, 300, 239, 317);  // signal icon
+    drawLeakMapDisplay();
+    EXPECT_TRUE(inkShown(5, 288, 0, "HUB -"));
+    EXPECT_TRUE(inkShown(53, 288, 0, "Demo hub"));
+    EXPECT_TRUE(inkShown(190, 288, 5, "GPS-OK"));
+
+    // The time box over 0..68, the LTE box over 68..155 (yellow, its text from x 74) and the
+    // date box over 155..239, each 15 pixels high from y 19 and framed in black, their texts
+    // from 2 pixels inside; the soft-key bar's upper edge, drawn after them, is their lower one.
+    ExpectedArea strip(0, 19, 239, 33, 1);
+    strip.fill(68, 19, 155, 33, 6);
+    for (const int x : {0, 68, 155, 239}) strip.fill(x, 19, x, 33, 0);
+    strip.fill(0, 33, 239, 33, 0);
+    strip.text(2, 19, 0, "08:05:09");
+    strip.text(74, 19, 0, "LTE~-65~dBm");
+    strip.text(157, 19, 0, "07.04.2026");
+    strip.fill(0, 19, 239, 19, 8);
+    EXPECT_TRUE(onScreen(strip));
+
+    // Fields of 40, 8, 8 and 32 pixels: gaps 20, 52, 52 and 28, separators at 60, 120 and 180.
+    EXPECT_TRUE(onScreen(softKeyField(1, 59, 10, "Level")));
+    EXPECT_TRUE(onScreen(softKeyField(61, 119, 86, "+")));
+    EXPECT_TRUE(onScreen(softKeyField(121, 179, 146, "-")));
+    EXPECT_TRUE(onScreen(softKeyField(181, 238, 194, "Save")));
+
     // No work order and no leak in hand: neither the close key nor the leak box.
-    EXPECT_FALSE(closeLeakShown(shown));
-    EXPECT_NE(shown[60 * 240 + 235], 8);
+    EXPECT_FALSE(closeLeakShown());
+    EXPECT_FALSE(leakBoxFrameShown());
+
+    device.gpsFix = 0;
+    drawLeakMapDisplay();
+    EXPECT_TRUE(inkShown(190, 288, 2, "GPS-NO"));
+}
+
+TEST_F(MapDisplayTest, SignalIconStandsAt220317) {
+    drawLeakMapDisplay();
+    // The antenna's horizontal line from x 215 to 226 at y 317, its mast down from there.
+    ExpectedArea antenna(215, 307, 226, 317, kAnyColour);
+    antenna.fill(215, 317, 226, 317, 0);
+    antenna.fill(220, 307, 220, 317, 0);
+    EXPECT_TRUE(onScreen(antenna));
 }
 
 TEST_F(MapDisplayTest, NewLeakWithoutNumberGetsTheBoxAndTheCloseKey) {
     device.world.currentLeak = leakWith(0, 0, -8, -90);
     device.world.currentLeak.bandValid[2] = 0;
-    const auto shown = planeOf(drawLeakMapDisplay);
-    EXPECT_TRUE(closeLeakShown(shown));
     drawLeakMapDisplay();
+    EXPECT_TRUE(closeLeakShown());
     EXPECT_TRUE(onScreen(leakBoxShowing(2, "updating leak", "AERO:1000~\001V/m ",
                                         "MID : 398~\001V/m ", "LTE :  -----")));
+}
+
+// A drop-down list from x 0 to x1: rows 16 pixels high from `top` down, each framed in the
+// furniture's ink, the cursor's row filled with that ink and its text white, the others white
+// with black text, every text from x 2 one pixel above its row's lower edge.
+ExpectedArea dropDown(int x1, int top, const std::vector<std::string_view>& items, int cursor) {
+    const int rows = static_cast<int>(items.size());
+    ExpectedArea list(0, top - 16 * rows, x1, top, 1);
+    for (int k = 0; k < rows; ++k) {
+        const int y1 = top - 16 * k, y0 = y1 - 16;
+        list.fill(0, y0, x1, y1, k == cursor ? 8 : 1);
+        list.fill(0, y1, x1, y1, 8);
+        list.fill(0, y0, x1, y0, 8);
+        list.fill(0, y0, 0, y1, 8);
+        list.fill(x1, y0, x1, y1, 8);
+        list.text(2, y0 + 1, k == cursor ? 1 : 0, items[static_cast<size_t>(k)]);
+    }
+    return list;
 }
 
 TEST_F(MapDisplayTest, WorkOrderBeingClosedShowsItsBoxAndItsDropDowns) {
@@ -327,53 +368,42 @@ TEST_F(MapDisplayTest, WorkOrderBeingClosedShowsItsBoxAndItsDropDowns) {
     device.world.currentLeak = leakWith(0, 0, 0, 0);
     device.files.workOrderList[1].status = 3;
     device.files.workOrderList[1].comment = 1;
-    auto shown = planeOf(drawLeakMapDisplay);
-    EXPECT_TRUE(closeLeakShown(shown));
-    // The work order's box, not the current leak's: -2, -4 and -6 dB are 794, 630 and 501.
     drawLeakMapDisplay();
+    EXPECT_TRUE(closeLeakShown());
+    // The work order's box, not the current leak's: -2, -4 and -6 dB are 794, 630 and 501.
     EXPECT_TRUE(onScreen(leakBoxShowing(0, "ID: 21", "AERO: 794~\001V/m ", "MID : 630~\001V/m ",
                                         "LTE : 501~\001V/m ")));
 
-    // Status drop-down, then the comment list.
+    // The six statuses from y 129 down to 33, x 0..126, the order's status 3 as the cursor.
     device.workOrders.closingWorkOrder = 1;
     device.workOrders.closingLeakId = device.files.workOrderList[1].leakId;
     device.dropDownOpen = 1;
-    shown = planeOf(drawLeakMapDisplay);
-    auto expected = planeOf([] {
-        ListStyle s = device.display.listStyle;
-        s.x1 = 126;
-        s.top = 129;
-        s.rowHeight = 16;
-        const char* const texts[] = {"Open",     "Closed<20", "Closed<10",
-                                     "Closed<5", "Closed<2",  "Closed no leak"};
-        drawList(s, 6, 3, texts);
-        drawSoftKeys("Page Up", "", "", "Page Down");
-    });
-    expectRegion(shown, expected, 0, 0, 239, 18);
-    expectRegion(shown, expected, 0, 33, 126, 129);
+    drawLeakMapDisplay();
+    EXPECT_TRUE(onScreen(dropDown(
+        126, 129, {"Open", "Closed<20", "Closed<10", "Closed<5", "Closed<2", "Closed no leak"},
+        3)));
+    EXPECT_FALSE(closeLeakShown());
+    // Fields of 56, 0, 0 and 72 pixels: gaps 6, 50, 50 and 6, separators at 62, 112 and 162.
+    EXPECT_TRUE(onScreen(softKeyField(1, 61, 3, "Page Up")));
+    EXPECT_TRUE(onScreen(softKeyField(163, 238, 165, "Page Down")));
+
+    // The comments from y 250 down, across the screen, the order's comment 1 as the cursor.
     device.workOrders.commentMode = 1;
-    shown = planeOf(drawLeakMapDisplay);
-    expected = planeOf([] {
-        ListStyle s = device.display.listStyle;
-        s.x1 = 239;
-        s.top = 250;
-        s.rowHeight = 16;
-        const char* const texts[] = {device.files.commentList[0], device.files.commentList[1]};
-        drawList(s, 2, 1, texts);
-    });
-    expectRegion(shown, expected, 0, 218, 239, 250);
+    drawLeakMapDisplay();
+    EXPECT_TRUE(onScreen(dropDown(239, 250, {"00.No comment", "01.Defective Drop"}, 1)));
 }
 
 TEST_F(MapDisplayTest, IsolatorReplacesTheSaveKey) {
     device.workOrders.isolatorConnected = 1;
-    const auto shown = planeOf(drawLeakMapDisplay);
-    const auto expected = planeOf([] {
-        const char* const lines[] = {"Connected to Isolator", "in Walk mode"};
-        drawMessageBox(250, 6, 2, lines, "");
-        drawSoftKeys("Level", "+", "-", "    ");
-    });
-    expectRegion(shown, expected, 0, 0, 239, 19);
-    expectRegion(shown, expected, 0, 202, 239, 250);
+    drawLeakMapDisplay();
+    // Lines of 168 and 96 pixels: the box spans x 25..214 and y 250 - 2 * 20 - 8 = 202..250.
+    ExpectedArea box(25, 202, 214, 250, 6);
+    box.frame(0);
+    box.text(36, 230, 0, "Connected to Isolator");
+    box.text(72, 210, 0, "in Walk mode");
+    EXPECT_TRUE(onScreen(box));
+    EXPECT_TRUE(onScreen(softKeyField(1, 59, 10, "Level")));
+    EXPECT_TRUE(onScreen(softKeyField(181, 238, 194, "    ")));
 }
 
 TEST_F(MapDisplayTest, PendingConnectNoticeIsDrawnLast) {
