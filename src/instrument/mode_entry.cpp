@@ -5,6 +5,7 @@
 #include "detector/band_setup.h"
 #include "detector/calibration.h"
 #include "detector/detector_entry.h"
+#include "detector/detector_overlays.h"
 #include "detector/entry_screens.h"
 #include "display/cursor.h"
 #include "display/menu_items.h"
@@ -13,9 +14,11 @@
 #include "menus/mode_menu.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "scanner/scanner_start.h"
 #include "settings/settings_power_on.h"
+#include "workorders/work_order_overlays.h"
 #include "workorders/work_order_screen.h"
 #include "world/simulation.h"
 
@@ -30,6 +33,10 @@ void resetForModeEntry() {
     // drive's route position.
     resetMapForModeEntry();
     resetDetectorForModeEntry();
+    // Nothing a mode opened over its screens comes back over the next entry's: a details box
+    // or a drop-down left open would take its keys.
+    closeOverlays(detectorOverlays());
+    closeOverlays(workOrderOverlays());
     resetWorkOrdersForModeEntry();
     resetConnectionEdits();
     device.world.currentLeak.leakId = -1;
