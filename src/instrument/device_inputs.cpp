@@ -19,12 +19,18 @@ bool pcLinkServing() {
     return device.linkState != 0;
 }
 
+bool startupScreenShown() {
+    return device.startupScreenShown == 1;
+}
+
 bool isConnectionEvent(KeyCode code) {
     return code == 105 || (code >= 108 && code <= 111) || (code >= 120 && code <= 125);
 }
 
 bool raiseConnectionEvent(KeyCode code) {
-    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing()) return false;
+    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing() || startupScreenShown()) {
+        return false;
+    }
     applyResult(processEvent(code));
     return true;
 }

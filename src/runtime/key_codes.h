@@ -51,7 +51,7 @@ enum : HandlerResult {
     ResultNone = 0,
     ResultStartDetector = 1,   // timers 2 and 5
     ResultStartScanner = 2,    // timers 2 and 5
-    ResultStopTick = 4,        // timer 2 stops
+    ResultStopTick = 4,        // a mode left: timer 2 stops, and the one-shots 5, 6 and 7
     ResultStartConnect = 5,    // timer 6
     ResultStartModeTimer = 8,  // timer 5
     ResultPowerOff = 14,
