@@ -3,7 +3,6 @@
 
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
-#include "detector/calibration.h"
 #include "detector/detector_entry.h"
 #include "detector/detector_overlays.h"
 #include "detector/entry_screens.h"
@@ -11,6 +10,7 @@
 #include "display/menu_items.h"
 #include "map/map.h"
 #include "map/map_window.h"
+#include "measurement/calibration.h"
 #include "menus/mode_menu.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
