@@ -35,8 +35,7 @@ void resetForModeEntry() {
     resetDetectorForModeEntry();
     // Nothing a mode opened over its screens comes back over the next entry's: a details box
     // or a drop-down left open would take its keys.
-    closeOverlays(detectorOverlays());
-    closeOverlays(workOrderOverlays());
+    closeModeOverlays();
     resetWorkOrdersForModeEntry();
     resetConnectionEdits();
     device.world.currentLeak.leakId = -1;
@@ -84,6 +83,11 @@ HandlerResult enterWorkOrders() {
 }
 
 }  // namespace
+
+void closeModeOverlays() {
+    closeOverlays(detectorOverlays());
+    closeOverlays(workOrderOverlays());
+}
 
 HandlerResult modeMenuKeys(KeyCode code) {
     if (code == EventTick) return ResultNone;
