@@ -264,8 +264,8 @@ HandlerResult alarmResult(HandlerResult base, const DetectorResult& result) {
             if (result.levelDb[b] > best) best = result.levelDb[b];
         }
     }
-    if (best > thresholdOf(device.settings.leakHighLevel)) return base + 10;
-    if (best > thresholdOf(device.settings.leakLowLevel)) return base + 9;
+    if (best > thresholdOf(device.settings.leakHighLevel)) return base + ResultHighLevelAlarm;
+    if (best > thresholdOf(device.settings.leakLowLevel)) return base + ResultLowLevelAlarm;
     return base;
 }
 

@@ -89,5 +89,5 @@ HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    return 31;
+    return ResultFilesReloaded;
 }
