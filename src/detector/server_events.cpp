@@ -25,7 +25,7 @@ constexpr ConnectionStep kConnectionSteps[] = {
 // the redraw that follows the answer, as a tick's readings do. A redraw now would wipe the
 // question while it still takes the keys.
 bool questionOpen() {
-    return device.detector.exitQuestionOpen == 1 || device.display.indexPlaneFrozen == 1 ||
+    return device.detector.exitQuestionOpen == 1 || saveQuestionOpen(device.display) ||
            device.workOrders.reportQuestionOpen == 1 || device.workOrders.closeRefusalOpen == 1;
 }
 
