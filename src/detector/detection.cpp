@@ -31,8 +31,6 @@ constexpr int32_t kOfdmPairSpacing = 42;
 constexpr int32_t kOfdmPairTolerance = 5;
 constexpr int32_t kStillMetres = 15;
 constexpr int32_t kStillSeconds = 30;
-constexpr uint8_t kStandingStill = 5;
-constexpr uint8_t kMoving = 1;
 
 DetectorState& det() {
     return device.detector;
@@ -281,7 +279,7 @@ HandlerResult detectorPositionTick() {
     logDetectorPoint(clearedDetectorResult());
     if (device.displayType == DisplayGraph) graphScreenKeys(EventGpsRefresh);
     if (device.displayType == DisplayMap) mapDisplayKeys(EventGpsRefresh);
-    device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
+    device.settings.reserved77 = isStandingStill() ? kStillFlagStanding : kStillFlagMoving;
     return ResultNone;
 }
 
