@@ -49,7 +49,8 @@ struct SettingsBlock {
     uint8_t communicationAlarm;
     uint8_t brightnessStep;
     // The detector's standing-still flag, kept in a byte the file's layout calls reserved:
-    // kStillFlagStanding or kStillFlagMoving, written on every track point, never read.
+    // kStillFlagMoving after start-up, then kStillFlagStanding or kStillFlagMoving on each GPS
+    // refresh of the measurement screens. Nothing reads it.
     uint8_t reserved77;
     int16_t reserved78;
     uint8_t defaultIsmFsk;
