@@ -126,9 +126,11 @@ void step(QuietShell& shell, uint8_t byte) {
     } else if (byte < kKeyBytes + kTimerBytes + kEventBytes) {
         const int i = std::min<int>(byte - kKeyBytes - kTimerBytes, 10);
         require(isConnectionEvent(kConnectionEvents[i]), "a connection event");
-        // Off, nothing is raised; on, the screen shown decides.
-        require(raiseConnectionEvent(kConnectionEvents[i]) == (device.deviceOn == 1),
-                "a connection event reaches an instrument that is on");
+        // Off, nothing is raised, nor during the start-up screen (the shells hold it until
+        // that has ended); otherwise the screen shown decides.
+        require(raiseConnectionEvent(kConnectionEvents[i]) ==
+                    (device.deviceOn == 1 && !startupScreenShown()),
+                "a connection event reaches an instrument that is on, past its start-up screen");
     } else {
         const int64_t ms = (byte - kKeyBytes - kTimerBytes - kEventBytes + 1) * 100;
         shell.timers.advanceTo(shell.timers.now() + ms, onTimer);

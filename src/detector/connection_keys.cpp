@@ -22,8 +22,10 @@ void completeDownload() {
     device.workOrders.connectionNotice = 0;
     takeDownload();
     saveTargetList();
-    drawLevelScreen();
+    // Measuring before the first frame: a pending notice lies over it as over every Level
+    // frame, not with the connection screen's head.
     device.ModeScreen = ScreenMeasuring;
+    drawLevelScreen();
 }
 
 }  // namespace

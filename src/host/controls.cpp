@@ -1,5 +1,6 @@
 #include "host/controls.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/utc_clock.h"
@@ -95,8 +96,9 @@ bool Controls::setNetwork(int condition) {
     if (!deviceOn()) return false;
     raiseHeld();
     const KeyCode event = kNetworkConditions[condition].event;
-    if (pcLinkServing() || !held_.empty()) {
-        // The link has the thread; the event waits for it, behind any held before it.
+    if (eventsWait() || !held_.empty()) {
+        // The link has the thread, or the start-up screen its second; the event waits for
+        // them, behind any held before it.
         held_.push_back(event);
         return true;
     }
@@ -113,9 +115,12 @@ void Controls::setClock(int64_t utcSeconds) {
 }
 
 int64_t Controls::clockSeconds() const {
-    if (!clock_) return ownClock_();
     // Shell time never runs backwards, so whole seconds are a plain division.
-    return clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000;
+    const int64_t seconds =
+        clock_ ? clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000 : ownClock_();
+    // The date fields have room for four-digit years only; the clock stands still after the
+    // last second of 9999.
+    return std::min(seconds, kLastClockSecond);
 }
 
 UtcTime Controls::utcNow() const {
@@ -133,13 +138,17 @@ void Controls::tell(const std::string& line) const {
     if (listener_) listener_(line);
 }
 
+bool Controls::eventsWait() {
+    return pcLinkServing() || startupScreenShown();
+}
+
 void Controls::raiseHeld() {
-    if (held_.empty() || pcLinkServing()) return;
+    if (held_.empty() || eventsWait()) return;
     // Taken out first: an event raised here may start serving again, or come back here.
     std::vector<KeyCode> events;
     events.swap(held_);
     for (size_t i = 0; i < events.size(); ++i) {
-        if (pcLinkServing()) {
+        if (eventsWait()) {
             held_.insert(held_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i),
                          events.end());
             return;

@@ -19,6 +19,10 @@ bool pcLinkServing() {
     return device.linkState != 0;
 }
 
+bool startupScreenShown() {
+    return device.startupScreenShown == 1;
+}
+
 bool isConnectionEvent(KeyCode code) {
     return code == EventChannelNotInPlan ||
            (code >= EventSynthesiserFailure && code <= EventOutsideHub) ||
@@ -26,7 +30,9 @@ bool isConnectionEvent(KeyCode code) {
 }
 
 bool raiseConnectionEvent(KeyCode code) {
-    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing()) return false;
+    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing() || startupScreenShown()) {
+        return false;
+    }
     applyResult(processEvent(code));
     return true;
 }

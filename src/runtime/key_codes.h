@@ -68,7 +68,7 @@ enum : HandlerResult {
     ResultStartDetector = 1,         // timers 2 and 5
     ResultStartScanner = 2,          // timers 2 and 5
     ResultWorkOrdersEntered = 3,     // no timer: the Work order mode's download question
-    ResultStopTick = 4,              // timer 2 stops
+    ResultStopTick = 4,              // a mode left: timer 2 stops, and the one-shots 5, 6 and 7
     ResultStartConnect = 5,          // timer 6
     ResultStartModeTimer = 8,        // timer 5
     ResultLowLevelAlarm = 9,         // no timer: a tick's level above the low alarm level

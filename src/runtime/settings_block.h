@@ -90,5 +90,15 @@ inline uint8_t heldRefLevel(uint8_t index) {
     return index > kHighestRefLevel ? kHighestRefLevel : index;
 }
 
+// The clock offset moves the hour by less than a day, so that adding or taking off 24 once
+// brings every hour into 0..23; an offset taken in from outside beyond -23..23 is held at the
+// nearer end.
+inline constexpr int16_t kLargestClockOffsetHours = 23;
+inline int16_t heldClockOffset(int16_t hours) {
+    if (hours > kLargestClockOffsetHours) return kLargestClockOffsetHours;
+    if (hours < -kLargestClockOffsetHours) return -kLargestClockOffsetHours;
+    return hours;
+}
+
 void encodeSettings(const SettingsBlock& settings, uint8_t (&bytes)[kSettingsSize]);
 void decodeSettings(const uint8_t (&bytes)[kSettingsSize], SettingsBlock& settings);
