@@ -41,8 +41,8 @@ void closeCloseRefusal() {
     device.workOrders.closeRefusalOpen = 0;
 }
 
-bool saveQuestionOpen() {
-    return device.display.indexPlaneFrozen == 1;
+bool saveQuestionOverScreen() {
+    return saveQuestionOpen(device.display);
 }
 
 HandlerResult saveQuestionAnswer(KeyCode code) {
@@ -67,7 +67,7 @@ constexpr Overlay kDetectorOverlays[] = {
     {exitQuestionOpen, drawExitQuestion, exitQuestionKeys, closeExitQuestion, true},
     {reportQuestionOpen, drawCloseLeakQuestion, closeLeakQuestionKeys, closeReportQuestion, true},
     {closeRefusalOpen, drawCloseRefusal, closeRefusalKeys, closeCloseRefusal, true},
-    {saveQuestionOpen, askSaveTrace, saveQuestionAnswer, closeSaveQuestion, true},
+    {saveQuestionOverScreen, askSaveTrace, saveQuestionAnswer, closeSaveQuestion, true},
     {closeLeakDropDownOpen, nullptr, closeLeakDropDownKeys, closeCloseLeakDropDown, false},
 };
 

@@ -79,7 +79,7 @@ HandlerResult enterWorkOrders() {
     device.ModeScreen = ScreenStart;
     if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
-    return 3;  // no timer
+    return ResultWorkOrdersEntered;
 }
 
 }  // namespace

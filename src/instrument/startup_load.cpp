@@ -92,5 +92,5 @@ HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    return 31;
+    return ResultFilesReloaded;
 }

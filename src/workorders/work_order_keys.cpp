@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr HandlerResult kResultListShown = 21;
-constexpr HandlerResult kResultReportSent = 23;
-
 void centreOnSelected() {
     if (const LeakRecord* order = selectedWorkOrderRecord()) centreOn(order->x, order->y);
 }
@@ -103,7 +100,7 @@ HandlerResult workOrderListKeys(KeyCode code) {
             drawWorkOrderScreen();
             showUploading();
             buildReport();
-            return kResultReportSent;
+            return ResultWorkOrderReportSent;
         case KeyF3:
             w.infoBoxOpen = 1;
             break;
@@ -164,7 +161,7 @@ HandlerResult workOrderQuestionKeys(KeyCode code) {
             loadCommentList();
             buildWorkOrderTexts();
             drawWorkOrderScreen();
-            return kResultListShown;
+            return ResultWorkOrderListShown;
         case KeyExit:
             return leaveMode();
         default:

@@ -8,8 +8,8 @@
 
 namespace {
 
-bool saveQuestionOpen() {
-    return device.display.indexPlaneFrozen == 1;
+bool saveQuestionOverScreen() {
+    return saveQuestionOpen(device.display);
 }
 
 HandlerResult saveQuestionAnswer(KeyCode code) {
@@ -51,7 +51,7 @@ void closeList() {
 // The list, the drop-down and the box are parts of the screen's own picture: its draw shows
 // them, and a redraw keeps them.
 constexpr Overlay kWorkOrderOverlays[] = {
-    {saveQuestionOpen, askSaveTrace, saveQuestionAnswer, closeSaveQuestion, true},
+    {saveQuestionOverScreen, askSaveTrace, saveQuestionAnswer, closeSaveQuestion, true},
     {dropDownOpen, nullptr, workOrderDropDownKeys, closeDropDown, false},
     {infoBoxOpen, nullptr, workOrderInfoBoxKeys, closeInfoBox, false},
     {listOpen, nullptr, workOrderListKeys, closeList, false},
