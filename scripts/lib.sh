@@ -97,12 +97,13 @@ lumetra_build_dir() {
     esac
 }
 
-# Configures with preset $1 and builds everything in its folder.
+# Configures with preset $1 and builds in its folder the targets named after it, or
+# everything.
 lumetra_build() {
-    local dir
+    local dir targets=("${@:2}")
     dir="$(lumetra_build_dir "$1")"
     (cd "$LUMETRA_ROOT" && cmake --preset "$1")
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }
 
 # The browser build: Debian's Emscripten (its JavaScript optimizer needs Debian's node modules)
