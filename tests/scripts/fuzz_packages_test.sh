@@ -18,6 +18,7 @@ runs=20
 
 # The function's answer with PATH set to $1.
 packages() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
     PATH="$1" "$BASH" -c 'set -euo pipefail; source "$0/scripts/lib.sh"; lumetra_fuzz_packages' \
         "$root" 2>&1
 }
@@ -25,12 +26,11 @@ packages() {
 # An apt-cache stub per case: its policy head, then a long version table after it.
 stub() {
     mkdir -p "$scratch/$1"
-    {
-        echo '#!/bin/sh'
-        printf 'printf "libclang-rt-dev:\\n  Installed: (none)\\n  Candidate: %s\\n"\n' "$2"
-        echo 'printf "  Version table:\\n"'
-        echo 'yes "     500 http://deb.example.org/debian stable/main amd64 Packages" | head -n 5000'
-    } >"$scratch/$1/apt-cache"
+    # shellcheck disable=SC2016 # the stub's own words
+    printf '%s\n' '#!/bin/sh' 'echo "libclang-rt-dev:"' 'echo "  Installed: (none)"' \
+        "echo '  Candidate: $2'" 'echo "  Version table:"' \
+        'yes "     500 http://deb.example.org/debian stable/main amd64 Packages" | head -n 5000' \
+        >"$scratch/$1/apt-cache"
     chmod +x "$scratch/$1/apt-cache"
     echo "$scratch/$1:$PATH"
 }
