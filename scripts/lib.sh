@@ -9,14 +9,16 @@ LUMETRA_SCRIPT="scripts/${0##*/}"
 # for the window and libpng for the headless shell's screenshots.
 LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev)
 # Testing and measuring it besides: GoogleTest, Google Benchmark, the virtual display and
-# mouse the window's test runs on, the tools the package and desktop entry tests use, and
-# tshark with text2pcap and mergecap (wireshark-common), which make captures of the PC link
-# from its log and decode them with its dissector. A configure without GoogleTest builds the
-# program without its tests, one without Google Benchmark without bench/.
+# mouse the window's test runs on, the tools the package, desktop entry and AppStream tests
+# use (lintian and hardening-check, from devscripts, check the package, appstreamcli its
+# AppStream description), and tshark with
+# text2pcap and mergecap (wireshark-common), which make captures of the PC link from its log
+# and decode them with its dissector. A configure without GoogleTest builds the program
+# without its tests, one without Google Benchmark without bench/.
 LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-    dpkg-dev file desktop-file-utils tshark wireshark-common)
-# Making the Debian package besides running: dpkg-shlibdeps (dpkg-dev) and file find the
-# libraries it depends on.
+    dpkg-dev file desktop-file-utils lintian devscripts appstream tshark wireshark-common)
+# Making the Debian package besides running: dpkg-buildflags gives the hardening flags, and
+# dpkg-shlibdeps (both dpkg-dev) and file find the libraries it depends on.
 LUMETRA_PACKAGE_PACKAGES=(dpkg-dev file)
 
 # The calling script's usage: its first line "usage: scripts/NAME ...", then what it does.

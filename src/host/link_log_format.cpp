@@ -17,8 +17,11 @@ namespace {
 
 constexpr int32_t kTraceSize = static_cast<int32_t>(kTraceFileSize);
 constexpr int32_t kTraceBlocks = (kTraceSize + kLinkBlockSize - 1) / kLinkBlockSize;
-// How much of a path or of a listing's names a line shows.
-constexpr size_t kPathShown = 96;
+// How many characters of a path, of one listed name and of a listing's names a line shows:
+// the longest request line, a write of a path cut short with bytes after its zero, stays
+// within kLinkLogLineMax.
+constexpr size_t kPathShown = 80;
+constexpr size_t kNameShown = 40;
 constexpr size_t kNamesShown = 100;
 constexpr size_t kSlotSize = 32;
 
@@ -98,23 +101,33 @@ uint32_t bigEndian16(const uint8_t* p) {
     return static_cast<uint32_t>(p[0] << 8 | p[1]);
 }
 
-// Bytes as text: printable ones as they are, the others (and quotes and backslashes) as
-// escapes; at most `shown` bytes, then "...".
+// Bytes as text in quotes: printable ones as they are, the others (and quotes and
+// backslashes) as escapes; at most `shown` characters between the quotes, never part of an
+// escape, then "..." and the number of bytes.
 std::string quoted(const uint8_t* bytes, size_t length, size_t shown) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (size_t i = 0; i < length && i < shown; ++i) {
+    size_t i = 0;
+    for (; i < length; ++i) {
         const uint8_t c = bytes[i];
+        char text[4];
+        size_t size = 0;
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
+            text[size++] = '\\';
+            text[size++] = static_cast<char>(c);
         } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
+            text[size++] = static_cast<char>(c);
         } else {
-            out += format("\\x%02x", c);
+            text[size++] = '\\';
+            text[size++] = 'x';
+            text[size++] = kHex[c >> 4];
+            text[size++] = kHex[c & 0xF];
         }
+        if (out.size() - 1 + size > shown) break;
+        out.append(text, size);
     }
     out += '"';
-    if (length > shown) out += format("... (%zu bytes)", length);
+    if (i < length) out += format("... (%zu bytes)", length);
     return out;
 }
 
@@ -218,7 +231,7 @@ std::string names(const uint8_t* slots, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* slot = slots + static_cast<size_t>(i) * kSlotSize;
         const size_t size = strnlen(reinterpret_cast<const char*>(slot), kSlotSize);
-        const std::string name = quoted(slot, size, kSlotSize);
+        const std::string name = quoted(slot, size, kNameShown);
         if (out.size() + name.size() > kNamesShown) {
             out += format("... (%d more)", count - i);
             break;
@@ -350,9 +363,15 @@ std::string replyFields(const LinkNote& n) {
             if (size < 2) return "";
             if (size == 2 && bigEndian16(r) == 0) return ", size 0 (an empty file, or none)";
             return format(", a file of %u bytes", bigEndian16(r));
-        case LinkReload:
-            if (size == 0) return ": no reply built since power-on, nothing is sent";
-            return ", the last reply again";
+        case LinkReload: {
+            if (n.repeats == 0) return ": no reply built since power-on, nothing is sent";
+            std::string of = commandText(n.repeats);
+            if (n.repeats == LinkContinue && isTransfer(n.repeatsContinued)) {
+                of += std::string(" ") + linkCommandName(n.repeatsContinued);
+            }
+            if (size == 0) return ": the last reply built, that of " + of + ", is empty: nothing is sent";
+            return ", the last reply again: that of " + of;
+        }
         case LinkMeasureChannel: {
             if (size < 4) return "";
             const uint32_t bits = static_cast<uint32_t>(r[0]) | static_cast<uint32_t>(r[1]) << 8 |

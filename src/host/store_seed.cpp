@@ -184,8 +184,8 @@ SeedOutcome seedWorkingDirectory(const std::string& store, const std::string& di
 bool seedAndReport(const char* program, const std::string& store, const std::string& dir) {
     const SeedOutcome outcome = seedWorkingDirectory(store, dir);
     if (outcome.added > 0) {
-        std::printf("%s: %d new files in %s from %s\n", program, outcome.added, dir.c_str(),
-                    store.c_str());
+        std::printf("%s: %d new %s in %s from %s\n", program, outcome.added,
+                    outcome.added == 1 ? "file" : "files", dir.c_str(), store.c_str());
         std::fflush(stdout);
     }
     constexpr size_t kMostShown = 5;

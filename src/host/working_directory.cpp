@@ -8,7 +8,7 @@
 #include <string>
 
 // The install layout's path from the programs' folder to the default store, set by the build
-// (for example "../share/lumetra/filestore").
+// (for example "../share/lumetra-filestore").
 #ifndef LUMETRA_STORE_FROM_BINDIR
 #error "LUMETRA_STORE_FROM_BINDIR must name the installed store relative to the bin folder"
 #endif

@@ -79,6 +79,7 @@ void powerOn() {
     // The link's reply starts afresh with every power-on: a reload before any reply since
     // then repeats nothing.
     device.link.replyLength = 0;
+    device.link.replyCommand = 0;
     platform().startTimer(TimerLinkPoll, kLinkPollPeriodMs);
     startupLoad();
     if (device.settings.autostart == 1) {

@@ -75,6 +75,8 @@ void noteServed(LinkCommand command, const uint8_t* reply, int32_t length) {
     n.refusal = link.refusal;
     n.error = link.refusalError;
     n.size = link.refusalSize;
+    n.repeats = link.replyCommand;
+    n.repeatsContinued = link.replyContinued;
     n.transferTotal = link.transferTotal;
     n.listPosition = link.listPosition;
     n.dirCount = device.files.dirCount;

@@ -54,6 +54,10 @@ struct LinkNote {
     LinkRefusal refusal;
     int32_t error;      // errno of the failed file-system step, or 0
     int64_t size;       // TooLarge: the file's size
+    // Reply of a reload: the command whose reply it repeats (0: none built since power-on)
+    // and, for a 163, what that continued.
+    uint8_t repeats;
+    uint8_t repeatsContinued;
     // Reply: the transfer's state after the request was served.
     int32_t transferTotal;
     int32_t listPosition;

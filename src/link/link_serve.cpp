@@ -53,6 +53,8 @@ void sendLevel(float level) {
 }  // namespace
 
 int32_t serveCommand(LinkCommand command) {
+    LinkServiceState& link = device.link;
+    const uint8_t continued = device.linkState;
     if (command != LinkContinue) device.linkState = command;
     int32_t result = 0;
     switch (command) {
@@ -88,6 +90,13 @@ int32_t serveCommand(LinkCommand command) {
             break;
         default:
             break;
+    }
+    // A command that replies built its reply; so did a last write block refused only because
+    // the finished file could not take the old one's place. A reload builds nothing.
+    if (command != LinkReload &&
+        (result != 0 || link.refusal == LinkRefusal::ReplaceFailed)) {
+        link.replyCommand = command;
+        link.replyContinued = command == LinkContinue ? continued : 0;
     }
     presentFrame();
     return result;

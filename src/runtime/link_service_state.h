@@ -45,9 +45,12 @@ struct LinkServiceState {
     int32_t refusalError;  // errno of the failed step
     int64_t refusalSize;   // the size of a file too large to send
 
-    // The reply last built; reload sends it again.
+    // The reply last built; reload sends it again. replyCommand is the command that built
+    // it (0: none since power-on) and replyContinued, for a 163, what that continued.
     uint8_t replyBuffer[kLinkReplyBufferSize];
     int32_t replyLength;
+    uint8_t replyCommand;
+    uint8_t replyContinued;
 
     // Bytes of a reply the connection has not taken yet; no request is read until they left.
     uint8_t pendingBytes[kLinkReplyBufferSize];

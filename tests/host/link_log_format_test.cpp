@@ -79,6 +79,14 @@ TEST(LinkLogFormatTest, RequestsAndRepliesDecoded) {
     NoteMaker stale(LinkNoteKind::Request, LinkMeasureChannel, {12});
     stale.header[3] = 0;
     stale.payloadLength = 0;
+    // A reload repeats the reply built last, whichever command built it, also an empty one.
+    NoteMaker reloadFresh(LinkNoteKind::Reply, LinkReload, {});
+    NoteMaker reloadEmpty(LinkNoteKind::Reply, LinkReload, {});
+    reloadEmpty.note.repeats = LinkContinue;
+    reloadEmpty.note.repeatsContinued = LinkReadTrace;
+    NoteMaker reloadSmall(LinkNoteKind::Reply, LinkReload, {});
+    reloadSmall.note.repeats = LinkReadSmallFile;
+    reloadSmall.answer({0, 0});
     const Case cases[] = {
         {NoteMaker(LinkNoteKind::Request, LinkWriteFile, pathBytes("serv/x")), 0,
          "127.0.0.1:40000 > 167 write file: more 0, length 7, path \"serv/x\", sum 0x000267"},
@@ -106,6 +114,14 @@ TEST(LinkLogFormatTest, RequestsAndRepliesDecoded) {
          "little-endian)"},
         {NoteMaker(LinkNoteKind::Reply, LinkDeleteFile, pathBytes("a")).answer({165, 0, 0, 2}),
          0, "127.0.0.1:40000 < 165 delete file: 4 bytes, length 2 (matches the request)"},
+        {reloadFresh, 0,
+         "127.0.0.1:40000 < 170 reload: 0 bytes: no reply built since power-on, nothing is sent"},
+        {reloadEmpty, 0,
+         "127.0.0.1:40000 < 170 reload: 0 bytes: the last reply built, that of 163 continue "
+         "read trace file, is empty: nothing is sent"},
+        {reloadSmall, 0,
+         "127.0.0.1:40000 < 170 reload: 2 bytes, the last reply again: that of 169 read small "
+         "file"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.note.line(c.continuation), c.line);
@@ -180,6 +196,48 @@ TEST(LinkLogFormatTest, LinesStayBounded) {
     const std::string line = path.line();
     EXPECT_LE(line.size(), kLinkLogLineMax);
     EXPECT_NE(line.find("... (65534 bytes)"), std::string::npos) << line;
+
+    // Paths of bytes that are all escaped are cut before an escape, never inside one: the
+    // quote closes and the size follows, also with bytes after the zero and the write's sum.
+    struct Escaped {
+        uint8_t command;
+        Bytes path;  // without its zero
+        Bytes after;
+        std::string tail;
+    };
+    Bytes accents;
+    for (int i = 0; i < 80; ++i) accents.insert(accents.end(), {0xc3, 0xa9});
+    const Escaped escapes[] = {
+        {LinkReadSmallFile, Bytes(60, 0x1b), {}, ""},
+        {LinkWriteFile, accents, Bytes(65000, 'x'), " and 65000 bytes after its zero, sum 0x"},
+        {LinkWriteFile, Bytes(300, '\\'), {}, ", sum 0x"},
+    };
+    for (const Escaped& e : escapes) {
+        Bytes payload = e.path;
+        payload.push_back(0);
+        payload.insert(payload.end(), e.after.begin(), e.after.end());
+        NoteMaker request(LinkNoteKind::Request, e.command, payload);
+        const std::string text = request.line();
+        SCOPED_TRACE(text);
+        EXPECT_LE(text.size(), kLinkLogLineMax);
+        const size_t open = text.find("path \"");
+        const std::string size = "\"... (" + std::to_string(e.path.size()) + " bytes)";
+        const size_t close = text.find(size);
+        ASSERT_NE(open, std::string::npos);
+        ASSERT_NE(close, std::string::npos);
+        EXPECT_EQ(text.compare(close + size.size(), e.tail.size(), e.tail), 0);
+        // Between the quotes: whole escapes only.
+        const std::string inside = text.substr(open + 6, close - open - 6);
+        const size_t step = e.path[0] == '\\' ? 2 : 4;
+        ASSERT_EQ(inside.size() % step, 0u);
+        for (size_t at = 0; at < inside.size(); at += step) {
+            EXPECT_EQ(inside[at], '\\');
+            if (step == 4) {
+                EXPECT_EQ(inside[at + 1], 'x');
+            }
+        }
+        EXPECT_GE(inside.size(), 70u);
+    }
 
     NoteMaker escaped(LinkNoteKind::Request, LinkReadSmallFile, {'a', '"', 0x01, 0xff, 0});
     EXPECT_NE(escaped.line().find("path \"a\\\"\\x01\\xff\""), std::string::npos)

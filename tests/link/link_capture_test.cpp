@@ -289,7 +289,7 @@ int commandNumber(const std::string& name) {
 
 // The rows tshark should print for the requests and replies of a link log: from each line
 // ">" (a request), "<" (a reply) and "?" (a dropped header) the command, what a 163 continues
-// and its block, the path, and a reply's matched sum.
+// and its block, the path, and a reply's matched sum; an empty reply has no row.
 std::vector<std::string> rowsFromLog(const std::string& log) {
     std::vector<std::string> rows;
     for (const std::string& line : lines(log)) {
@@ -297,6 +297,8 @@ std::vector<std::string> rowsFromLog(const std::string& log) {
         std::string time, peer, mark;
         words >> time >> peer >> mark;
         if (mark != ">" && mark != "<" && mark != "?") continue;
+        // An empty reply sends no byte: the capture has nothing of it.
+        if (mark == "<" && line.find(": 0 bytes") != std::string::npos) continue;
         int command = 0;
         words >> command;
         int continues = 0, block = 0;
@@ -597,6 +599,222 @@ TEST_F(LinkCaptureTest, RequestsThatShareASegmentAndOddHeaders) {
     EXPECT_NE(experts.out.find("Hello and goodbye carry no payload"), std::string::npos)
         << experts.out;
     EXPECT_NE(experts.out.find("Not a command"), std::string::npos) << experts.out;
+}
+
+
+Bytes linkRequest(uint8_t command, const Bytes& payload = {}, uint8_t more = 0) {
+    Bytes b = {command, more, static_cast<uint8_t>(payload.size() >> 8),
+               static_cast<uint8_t>(payload.size())};
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+// Exchanges whose replies follow from what the instrument built last, each as a PC without
+// a fault sends them, one request at a time, against a fresh instrument: a reload before any
+// reply (it repeats nothing), a reload after the empty reply past a trace's end, a reload
+// after a write refused (it repeats the write before), and a listing whose path has no zero
+// byte. The log says what each reload repeats; the dissector pairs every reply as the log
+// does, in one pass and in two.
+TEST_F(LinkCaptureTest, RepliesFollowTheLastReplyTheInstrumentBuilt) {
+    const Bytes hello = {160, 0, 0, 0};
+    const Bytes goodbye = {161, 0, 0, 0};
+    Bytes reply, none;
+    {
+        // The first command since power-on: the reload repeats nothing.
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange(linkRequest(170), 0, none));
+        EXPECT_TRUE(raw.exchange(hello, 4, reply));
+        EXPECT_EQ(reply, (Bytes{160, 0, 0, 2}));
+        EXPECT_TRUE(raw.exchange(linkRequest(169, pathBytes("serv/list_servers")), 302, reply));
+        EXPECT_TRUE(raw.exchange(goodbye, 0, none));
+    }
+    {
+        // A whole trace, then one 163 more: its reply is empty, and so is the reload's.
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange(linkRequest(164, pathBytes("trace/Spectrum scanner/1. t.bmp")),
+                                 4096, reply));
+        for (int block = 2; block <= 10; ++block) {
+            EXPECT_TRUE(raw.exchange(linkRequest(163), block == 10 ? 1654 : 4096, reply));
+        }
+        EXPECT_TRUE(raw.exchange(linkRequest(163), 0, none));
+        EXPECT_TRUE(raw.exchange(linkRequest(170), 0, none));
+        EXPECT_TRUE(raw.exchange(hello, 4, reply));
+        EXPECT_EQ(reply, (Bytes{160, 0, 0, 2}));
+        EXPECT_TRUE(raw.exchange(goodbye, 0, none));
+    }
+    const Bytes written = pathBytes("trace/empty.bin");
+    {
+        // A write answered, one refused (a folder): the reload repeats the first.
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange(linkRequest(167, written, 1), 4, reply));
+        EXPECT_TRUE(raw.exchange(linkRequest(167, pathBytes("serv")), 0, none));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(raw.exchange(linkRequest(170), 4, reply));
+        EXPECT_EQ(reply[0], 167);
+        EXPECT_EQ(static_cast<uint32_t>(reply[1] << 16 | reply[2] << 8 | reply[3]),
+                  byteSum(written));
+        EXPECT_TRUE(raw.exchange(linkRequest(169, pathBytes("serv/list_servers")), 302, reply));
+        EXPECT_TRUE(raw.exchange(goodbye, 0, none));
+    }
+    {
+        // A path without its zero byte lists nothing; the hello after it is answered.
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange(linkRequest(162, {'s', 'e', 'r', 'v', '/'}), 5, reply));
+        EXPECT_EQ(reply, (Bytes{0, 0, 1, 0, 0}));
+        EXPECT_TRUE(raw.exchange(hello, 4, reply));
+        EXPECT_TRUE(raw.exchange(goodbye, 0, none));
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string text = readText(log);
+    while (count(text, " ended: ") < 4 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = readText(log);
+    }
+    ASSERT_EQ(count(text, " ended: "), 4) << text;
+    for (const char* reload :
+         {"< 170 reload: 0 bytes: no reply built since power-on, nothing is sent",
+          "< 170 reload: 0 bytes: the last reply built, that of 163 continue read trace file, is "
+          "empty: nothing is sent",
+          "< 170 reload: 4 bytes, the last reply again: that of 167 write file"}) {
+        EXPECT_NE(text.find(reload), std::string::npos) << reload << "\n" << text;
+    }
+
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const fs::path capture = dir / "last-reply.pcapng";
+    Outcome r = runProgram({kConverter, log.string(), capture.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::vector<std::string> want = rowsFromLog(text);
+    const std::string portOption = "lumetra_link.port:" + std::to_string(port);
+    for (const bool twoPasses : {false, true}) {
+        SCOPED_TRACE(twoPasses ? "two passes" : "one pass");
+        std::vector<std::string> extra = {"-o", portOption};
+        if (twoPasses) extra.push_back("-2");
+        r = decode(capture, extra);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors.find("Lua Error"), std::string::npos) << r.errors;
+        EXPECT_EQ(lines(r.out), want) << r.out;
+    }
+    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", portOption, "-r",
+                    capture.string(), "-q", "-z", "expert"},
+                   dir);
+    EXPECT_EQ(count(r.out, "Byte sum does not match"), 0) << r.out;
+    EXPECT_EQ(count(r.out, "no request waiting"), 0) << r.out;
+    EXPECT_EQ(r.out.find("Lua Error"), std::string::npos) << r.out;
+}
+
+// A PC that sends its next request in the same segment as one the instrument refuses: the
+// reply that comes is the next request's, and the connection decodes on.
+TEST_F(LinkCaptureTest, ARefusalInTheSegmentOfTheNextRequest) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const auto together = [](const Bytes& a, const Bytes& b) {
+        Bytes both = a;
+        both.insert(both.end(), b.begin(), b.end());
+        return both;
+    };
+    const Bytes hello = {160, 0, 0, 0};
+    const Bytes helloReply = {160, 0, 0, 2};
+    const Bytes smallRead = linkRequest(169, pathBytes("serv/small"));
+    const Bytes smallReply = {0, 3, 'a', 'b', 'c'};
+    struct Case {
+        const char* name;
+        Bytes refused;
+        Bytes next;
+        Bytes nextReply;
+        std::string nextRow;
+    };
+    const Case cases[] = {
+        {"a small file too large, then hello", linkRequest(169, pathBytes("serv/big")), hello,
+         helloReply, "reply|160|||||"},
+        {"a trace that cannot be opened, then hello",
+         linkRequest(164, pathBytes("trace/missing.bmp")), hello, helloReply, "reply|160|||||"},
+        {"a trace that cannot be opened, then a small file",
+         linkRequest(164, pathBytes("trace/missing.bmp")), smallRead, smallReply, "reply|169|||||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Piece> pieces = {
+            {'I', together(c.refused, c.next)}, {'O', c.nextReply},
+            {'I', smallRead},                   {'O', smallReply},
+            {'I', hello},                       {'O', helloReply},
+        };
+        const fs::path capture = dir / "refused-together.pcapng";
+        std::string errors;
+        ASSERT_TRUE(writeCapture(dir, pieces, 40000, capture, errors)) << errors;
+        const int refusedCommand = c.refused[0];
+        const std::string refusedPath =
+            std::string(c.refused.begin() + 4, c.refused.end() - 1);
+        const std::string nextRequest = c.next[0] == 160 ? "request|160|||||"
+                                                         : "request|169|||serv/small||";
+        for (const bool twoPasses : {false, true}) {
+            SCOPED_TRACE(twoPasses ? "two passes" : "one pass");
+            const Outcome r =
+                decode(capture, twoPasses ? std::vector<std::string>{"-2"}
+                                          : std::vector<std::string>{});
+            ASSERT_EQ(r.status, 0) << r.errors;
+            EXPECT_EQ(lines(r.out),
+                      (std::vector<std::string>{
+                          row("request", refusedCommand, 0, refusedCommand == 164 ? 1 : 0,
+                              refusedPath),
+                          nextRequest, c.nextRow, "request|169|||serv/small||",
+                          "reply|169|||||", "request|160|||||", "reply|160|||||"}))
+                << r.out;
+        }
+    }
+}
+
+
+// The converter makes a capture of the connections that carried bytes, passing over one that
+// sent nothing, and says what is missing from a log written without the bytes.
+TEST_F(LinkCaptureTest, TheConverterPassesOverASilentConnectionAndAsksForTheBytes) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    Bytes reply, none;
+    {
+        RawPc silent(port);
+    }
+    // The silent PC is served to its end before the next is accepted.
+    const auto served = [&](int connections) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string text = readText(log);
+        while (count(text, " ended: ") < connections && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            text = readText(log);
+        }
+        return text;
+    };
+    ASSERT_EQ(count(served(1), " ended: "), 1);
+    {
+        RawPc raw(port);
+        EXPECT_TRUE(raw.exchange({160, 0, 0, 0}, 4, reply));
+        EXPECT_TRUE(raw.exchange({161, 0, 0, 0}, 0, none));
+    }
+    const std::string text = served(2);
+    ASSERT_EQ(count(text, " ended: "), 2) << text;
+    ASSERT_EQ(count(text, " connected to "), 2) << text;
+
+    const fs::path capture = dir / "silent.pcapng";
+    Outcome r = runProgram({kConverter, log.string(), capture.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    r = decode(capture, {"-o", "lumetra_link.port:" + std::to_string(port)});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request|160|||||", "reply|160|||||",
+                                                      "request|161|||||"}))
+        << r.out;
+
+    // The same log as written without --link-log-bytes: its lines without their dumps.
+    std::string plain;
+    for (const std::string& line : lines(text)) {
+        if (line.rfind("            0", 0) != 0) plain += line + "\n";
+    }
+    ASSERT_LT(plain.size(), text.size());
+    writeText(dir / "plain.log", plain);
+    r = runProgram({kConverter, (dir / "plain.log").string(), capture.string()}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "link-log-to-pcap: " + (dir / "plain.log").string() +
+                            " has no bytes of its requests and replies: write it with "
+                            "--link-log-bytes\n");
 }
 
 }  // namespace

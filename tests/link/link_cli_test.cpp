@@ -112,6 +112,106 @@ TEST_F(LinkCliTest, LsListsFilesOrSubdirectoriesFollowingTheContinuations) {
     EXPECT_EQ(lines(r.out), (std::set<std::string>{"serv/", "trace/"}));
 }
 
+// An empty listing is an empty folder only: where no folder is, ls says so and fails.
+TEST_F(LinkCliTest, LsFailsWhereNoFolderIs) {
+    writeBytes(store / "serv" / "x", {'x'});
+    fs::create_directory(store / "trace" / "empty");
+    struct Case {
+        std::string dir;
+        std::string error;  // "" for an empty folder
+    };
+    const Case cases[] = {
+        {"trace/empty", ""},
+        {"trace/empty/", ""},
+        {"nothing/", "nothing/: no such folder on the instrument"},
+        {"trace/nothing/deeper", "trace/nothing/deeper: no such folder on the instrument"},
+        {"serv/x", "serv/x: is a file, not a folder"},
+        {"serv/x/", "serv/x/: is a file, not a folder"},
+        {"/", "/: the instrument lists no absolute path (its top is ./)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const Outcome r = link({"ls", c.dir});
+        EXPECT_EQ(r.status, c.error.empty() ? 0 : 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.errors, c.error.empty() ? "" : "lumetra-link: " + c.error + "\n");
+    }
+    // The top of the store, by either name.
+    for (const char* top : {"./", "."}) {
+        EXPECT_EQ(lines(link({"ls", top}).out), (std::set<std::string>{"serv/", "trace/"}));
+    }
+}
+
+// -h or --help after a command prints its usage without a connection; after -- it is a name.
+TEST_F(LinkCliTest, ACommandsHelpIsItsUsage) {
+    uint16_t listening = 0;
+    const int listener = listenOnLoopback(4, listening, SOCK_NONBLOCK);
+    ASSERT_GE(listener, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {{"ls", "--help"}, "usage: lumetra-link [OPTION]... ls [DIR]\n"},
+        {{"rm", "--help"}, "usage: lumetra-link [OPTION]... rm REMOTE\n"},
+        {{"get", "-h"}, "usage: lumetra-link [OPTION]... get REMOTE [LOCAL]\n"},
+        {{"put", "local", "-h"}, "usage: lumetra-link [OPTION]... put LOCAL REMOTE\n"},
+        {{"hello", "--help"}, "usage: lumetra-link [OPTION]... hello\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome r = link(c.args, "/dev/null", listening);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << r.out;
+        EXPECT_EQ(r.errors, "");
+        EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the client connected";
+    }
+    close(listener);
+    EXPECT_EQ(link({"ls", "--help"}).out,
+              "usage: lumetra-link [OPTION]... ls [DIR]\n"
+              "List a folder of the file store (default: its top).\n"
+              "A name that begins with - goes after --.\n"
+              "The options are lumetra-link's own: see lumetra-link --help.\n");
+    writeBytes(store / "serv" / "--help", {'h'});
+    const Outcome r = link({"get", "--", "serv/--help", "-"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.out, "h");
+    EXPECT_EQ(link({"rm", "--", "--help"}).errors,
+              "lumetra-link: --help: no such file on the instrument\n");
+}
+
+// An instrument that takes the connection and never answers: each command says that no
+// reply came, and only a small file's read adds what the instrument leaves unanswered.
+TEST_F(LinkCliTest, ASilentInstrumentIsToldAsSuch) {
+    uint16_t listening = 0;
+    const int listener = listenOnLoopback(4, listening);
+    ASSERT_GE(listener, 0);
+    const std::string none =
+        "lumetra-link: no reply from 127.0.0.1:" + std::to_string(listening) + " within 100 ms";
+    struct Case {
+        std::vector<std::string> args;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {{"reload"}, none + "\n"},
+        {{"hello"}, none + "\n"},
+        {{"get", "serv/x", "-"},
+         none + " (the instrument sends nothing for a file larger than 4094 bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = {"--timeout", "100"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = link(args, "/dev/null", listening);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors, c.errors);
+        const int accepted = accept(listener, nullptr, nullptr);
+        EXPECT_GE(accepted, 0);
+        if (accepted >= 0) close(accepted);
+    }
+    close(listener);
+}
+
 TEST_F(LinkCliTest, GetCopiesSmallFilesAndTraces) {
     const Bytes small = pattern(300, 1);
     const Bytes trace = pattern(38518, 2);

@@ -109,6 +109,47 @@ TEST_F(LinkCommandsTest, AListingPathWithoutItsSeparatorListsTheNamesThatBeginWi
     EXPECT_TRUE(pc.nothingBeforeHello());
 }
 
+// The top of the store is listed by the empty path and by "./"; "/" is absolute and lists
+// nothing. The subfolder rule looks only at the names the search finds.
+TEST_F(LinkCommandsTest, TheTopOfTheStoreListsByEitherNameAndTheRootNotAtAll) {
+    fs::create_directories("sub");
+    writeFile("file_a", {1});
+    Peer pc(port);
+    for (const char* top : {"", "./"}) {
+        SCOPED_TRACE(top);
+        const Bytes listed = pc.exchange(pathRequest(LinkListDirectory, top), 5 + 32);
+        EXPECT_EQ(part(listed, 0, 5), (Bytes{0, 1, 0, 0, 32}));  // "sub" alone: a subfolder
+        EXPECT_STREQ(reinterpret_cast<const char*>(listed.data() + 5), "sub");
+    }
+    EXPECT_EQ(pc.exchange(pathRequest(LinkListDirectory, "/"), 5), (Bytes{0, 0, 1, 0, 0}));
+    const Bytes files = pc.exchange(pathRequest(LinkListDirectory, "file"), 5 + 32);
+    EXPECT_EQ(part(files, 0, 5), (Bytes{0, 1, 1, 0, 32}));  // kind 1: the folder is not found
+    EXPECT_STREQ(reinterpret_cast<const char*>(files.data() + 5), "file_a");
+    EXPECT_TRUE(pc.nothingBeforeHello());
+}
+
+// A reload repeats the reply built last, also one of an earlier connection; a refusal and a
+// measurement leave it as it was.
+TEST_F(LinkCommandsTest, ReloadRepeatsAReplyOfAnEarlierConnectionPastRefusals) {
+    writeFile("serv/small", {'a', 'b'});
+    writeFile("serv/too_big", pattern(5000, 3));
+    Bytes small;
+    {
+        Peer pc(port);
+        small = pc.exchange(pathRequest(LinkReadSmallFile, "serv/small"), 4);
+        EXPECT_EQ(small, (Bytes{0, 2, 'a', 'b'}));
+        pc.send(request(LinkGoodbye));
+        EXPECT_TRUE(pc.take(1, 200).empty());
+    }
+    Peer pc(port);
+    pc.send(pathRequest(LinkReadSmallFile, "serv/too_big"));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    pc.send(pathRequest(LinkReadTrace, "trace/missing.bmp"));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(pc.exchange(request(LinkMeasureChannel, {1}), 4).size(), 4u);
+    EXPECT_EQ(pc.exchange(request(LinkReload), 4), small);
+}
+
 TEST_F(LinkCommandsTest, TraceReadTakesTenBlocksAndAnEleventhContinueSendsNothing) {
     const Bytes trace = pattern(kTrace, 7);
     writeFile("trace/Spectrum scanner/1. trace.bmp", trace);

@@ -111,10 +111,12 @@ TEST_F(ManualPagesTest, FormatWithoutWarnings) {
         GTEST_SKIP() << "man is not installed (Debian package man-db): the pages are not "
                         "formatted";
     }
-    for (const char* command : kCommands) {
+    std::vector<std::string> pages(std::begin(kCommands), std::end(kCommands));
+    pages.push_back("link-log-to-pcap");
+    for (const std::string& command : pages) {
         const Ran formatted =
             runProgram({"man", "--warnings", "-E", "UTF-8", "-l",
-                        (kPages / (std::string(command) + ".1.gz")).string()},
+                        (kPages / (command + ".1.gz")).string()},
                        scratch, {"MAN_KEEP_FORMATTING"}, {"MANWIDTH=80"});
         EXPECT_EQ(formatted.status, 0) << command << ": " << formatted.err;
         EXPECT_EQ(formatted.err, "") << command;

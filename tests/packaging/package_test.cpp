@@ -1,6 +1,8 @@
 // The Debian package as CPack builds it from the install rules, into a scratch folder, and as
-// dpkg-deb reads it: the three commands, the store, the desktop entry, the icons and the
-// manual pages, and the libraries it depends on. Nothing is installed on the machine.
+// dpkg-deb reads it: the three commands, the store, the desktop entry, the icons, the
+// AppStream description, the manual pages, the documentation with the copyright file and the
+// changelog, the dissector and its converter, and the libraries it depends on. Nothing is
+// installed on the machine.
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -55,10 +57,19 @@ TEST_F(PackageTest, HoldsEveryPartAndDeclaresItsDependencies) {
             << command;
     }
     for (const auto& [file, bytes] : filesUnder(kBuild / "filestore")) {
-        EXPECT_EQ(modes["./usr/share/lumetra/filestore/" + file], "-rw-r--r-- root/root") << file;
+        EXPECT_EQ(modes["./usr/share/lumetra-filestore/" + file], "-rw-r--r-- root/root") << file;
     }
-    EXPECT_EQ(modes["./usr/share/lumetra/filestore/trace/Leakage detector/"],
+    EXPECT_EQ(modes["./usr/share/lumetra-filestore/trace/Leakage detector/"],
               "drwxr-xr-x root/root");
+    for (const char* file :
+         {"share/doc/lumetra/README.md", "share/doc/lumetra/pc-link.md",
+          "share/doc/lumetra/copyright", "share/doc/lumetra/changelog.gz",
+          "share/metainfo/lumetra.metainfo.xml", "share/icons/hicolor/scalable/apps/lumetra.svg",
+          "share/man/man1/link-log-to-pcap.1.gz",
+          LUMETRA_WIRESHARK_PLUGIN_DIR "/lumetra_link.lua"}) {
+        EXPECT_EQ(modes[std::string("./usr/") + file], "-rw-r--r-- root/root") << file;
+    }
+    EXPECT_EQ(modes["./usr/bin/link-log-to-pcap"], "-rwxr-xr-x root/root");
     EXPECT_EQ(modes["./usr/share/applications/lumetra.desktop"], "-rw-r--r-- root/root");
     for (const int size : kIconSizes) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);

@@ -101,6 +101,20 @@ std::optional<Image> readPng(const fs::path& path) {
     return image;
 }
 
+std::optional<RgbaImage> readPngRgba(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    RgbaImage image;
+    image.storedWithAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return std::nullopt;
+    return image;
+}
+
 void PackagingTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     scratch = fs::path(LUMETRA_PACKAGING_SCRATCH) /

@@ -34,6 +34,19 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& dir);
 // An 8-bit PNG as RGB, or nothing.
 std::optional<Image> readPng(const std::filesystem::path& path);
 
+// A PNG with its opacity: four bytes a pixel (red, green, blue, alpha), rows top to bottom.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    bool storedWithAlpha = false;  // the file itself has an alpha channel
+    std::vector<uint8_t> rgba;
+
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+};
+std::optional<RgbaImage> readPngRgba(const std::filesystem::path& path);
+
 // The icon sizes of the desktop's icon theme that the install provides.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // The three commands.

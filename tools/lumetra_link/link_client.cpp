@@ -172,6 +172,7 @@ bool LinkSession::send(uint8_t command, uint8_t moreFlag, const uint8_t* payload
 }
 
 bool LinkSession::receive(uint8_t* into, size_t length, std::string& error) {
+    timedOut_ = false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
     size_t got = 0;
     while (got < length) {
@@ -191,6 +192,7 @@ bool LinkSession::receive(uint8_t* into, size_t length, std::string& error) {
         }
         pollfd watch{fd_, POLLIN, 0};
         if (poll(&watch, 1, msLeft(deadline)) <= 0) {
+            timedOut_ = true;
             error = "no reply from " + peer_ + " within " + std::to_string(timeoutMs_) + " ms";
             return false;
         }
@@ -266,7 +268,6 @@ bool linkGetSmall(LinkSession& s, const std::string& remote, std::vector<uint8_t
     uint8_t size[2];
     if (!request(s, LinkReadSmallFile, 0, pathPayload(remote), error) ||
         !s.receive(size, 2, error)) {
-        error += " (the instrument sends nothing for a file larger than 4094 bytes)";
         return false;
     }
     bytes.resize(bigEndian16(size));

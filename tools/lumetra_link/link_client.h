@@ -24,12 +24,16 @@ public:
               std::string& error);
     // Receives exactly `length` reply bytes.
     bool receive(uint8_t* into, size_t length, std::string& error);
+    // Whether the last receive failed for want of a reply within the time-out, rather than
+    // with the connection.
+    bool timedOut() const { return timedOut_; }
 
     const std::string& peer() const { return peer_; }
 
 private:
     int fd_ = -1;
     int timeoutMs_ = 0;
+    bool timedOut_ = false;
     std::string peer_;
 };
 

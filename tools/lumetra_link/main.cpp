@@ -4,7 +4,9 @@
 // The command and its arguments are checked, and a file to send is read, before connecting.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,12 +218,36 @@ int runHello(LinkSession& s, Job&) {
     return 0;
 }
 
-int runLs(LinkSession& s, Job& job) {
+// Whether `dir` is a folder the instrument can list, when its listing came empty: an empty
+// folder, or one that is not there, a file, or a path the instrument refuses, which all list
+// nothing alike. The folder's own folder tells, as far as its listing shows it.
+int emptyListing(LinkSession& s, const std::string& dir) {
+    if (!dir.empty() && isSeparator(dir.front())) {
+        return failure(dir + ": the instrument lists no absolute path (its top is ./)");
+    }
+    const std::string path = withoutTrailingSeparators(dir);
+    const std::string name = baseName(path);
+    if (name.empty() || name == ".") return 0;  // the top of the store, or a folder's "."
     std::vector<ListedName> names;
     std::string error;
-    if (!linkList(s, folderPath(job.words.size() > 1 ? job.words[1] : ""), names, error)) {
-        return failure(error);
+    if (!linkList(s, path, names, error)) return failure(error);
+    const bool folders = !names.empty() && names.front().directory;
+    for (const ListedName& n : names) {
+        if (n.name != name.substr(0, kListedNameBytes)) continue;
+        if (folders || name.size() > kListedNameBytes) return 0;  // a folder, or perhaps one
+        return failure(dir + ": is a file, not a folder");
     }
+    // A folder whose name begins so would be listed, unless the listing is full.
+    if (names.size() >= kMostListedNames) return 0;
+    return failure(dir + ": no such folder on the instrument");
+}
+
+int runLs(LinkSession& s, Job& job) {
+    const std::string dir = job.words.size() > 1 ? job.words[1] : "";
+    std::vector<ListedName> names;
+    std::string error;
+    if (!linkList(s, folderPath(dir), names, error)) return failure(error);
+    if (names.empty()) return emptyListing(s, dir);
     for (const ListedName& n : names) std::printf("%s%s\n", n.name.c_str(), n.directory ? "/" : "");
     return 0;
 }
@@ -242,7 +268,10 @@ int runGet(LinkSession& s, Job& job) {
         if (*found == Found::Nothing) return failure(noSuchFile(remote));
         if (!linkGetTrace(s, remote, bytes, error)) return failure(error);
     } else {
-        if (!linkGetSmall(s, remote, bytes, error)) return failure(error);
+        if (!linkGetSmall(s, remote, bytes, error)) {
+            if (s.timedOut()) error += " (the instrument sends nothing for a file larger than 4094 bytes)";
+            return failure(error);
+        }
         // The small-file read answers what it cannot open as an empty file.
         if (bytes.empty()) {
             const std::optional<Found> found = lookUpOrFail(s, remote, status);
@@ -363,6 +392,33 @@ const Command kCommands[] = {
      runReflevel},
 };
 
+// The usage of one command, as `lumetra-link COMMAND --help` prints it.
+std::string commandUsage(const Command& c) {
+    std::string out = std::string("usage: ") + kProgram + " [OPTION]... " + c.synopsis + "\n";
+    std::string help = c.help;
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    out += help + ".\n";
+    if (c.most > 0) out += "A name that begins with - goes after --.\n";
+    out += std::string("The options are ") + kProgram + "'s own: see " + kProgram + " --help.\n";
+    return out;
+}
+
+// `-h` or `--help` among the command's words asks for its usage; `--` ends that, so that the
+// words after it may begin with "-". True with the usage printed.
+bool commandHelp(const Command& c, std::vector<std::string>& words) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == "--") {
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+            return false;
+        }
+        if (words[i] == "-h" || words[i] == "--help") {
+            std::fputs(commandUsage(c).c_str(), stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string commandList() {
     std::string out = "commands:\n";
     for (const Command& c : kCommands) {
@@ -376,7 +432,9 @@ std::string commandList() {
     }
     out +=
         "rm and mkdir look at a listing before and after, as the instrument's replies do not\n"
-        "tell whether anything happened, and fail when nothing did.\n";
+        "tell whether anything happened, and fail when nothing did; ls fails where no folder\n"
+        "is. COMMAND --help (or -h) prints the command's usage; a name that begins with -\n"
+        "goes after --.\n";
     return out;
 }
 
@@ -429,6 +487,7 @@ int main(int argc, char** argv) {
         if (job.words[0] == c.name) command = &c;
     }
     if (command == nullptr) return parser.fault("unknown command '" + job.words[0] + "'");
+    if (commandHelp(*command, job.words)) return 0;
     const size_t args = job.words.size() - 1;
     if (args < command->fewest || args > command->most) {
         return parser.fault("wrong number of arguments for '" + job.words[0] +

@@ -12,9 +12,14 @@
 -- payload. A reply has no header: its layout and length follow from the request it answers
 -- and, for 163, from the transfer it continues. The dissector therefore follows each
 -- connection as the instrument does: the last command served, the open trace read or file
--- write, and the request waiting for its reply. The instrument sends nothing for a request
--- it refuses, so a request followed by another before any reply byte came is taken as
--- refused. Requests and replies are put together across TCP segments.
+-- write, the requests waiting for their replies, and the reply the instrument built last,
+-- which a reload repeats (an empty one sends nothing). The instrument sends nothing for a
+-- request it refuses, so a request that may be refused counts as refused when the PC sent
+-- its next request in a later segment before any reply byte came (a write's reply, which
+-- begins with its command, must then also carry the write's own sum), or when the bytes
+-- that come cannot be its reply: a small-file size above 4094, a write's reply without its
+-- command byte, or, after requests sent in one segment, just the whole reply of the next.
+-- Requests and replies are put together across TCP segments.
 
 local link = Proto("lumetra_link", "Lumetra PC link")
 
@@ -23,6 +28,8 @@ local HEADER_SIZE = 4
 local BLOCK_SIZE = 4096
 local TRACE_SIZE = 38518
 local SLOT_SIZE = 32
+local SLOTS = 127        -- name slots in one listing reply
+local SMALL_MAX = 4094   -- the largest file a small-file read sends
 
 local HELLO, GOODBYE, LIST, CONTINUE, READ_TRACE, DELETE, MAKE_DIR, WRITE = 160, 161, 162, 163,
     164, 165, 166, 167
@@ -108,6 +115,9 @@ local e = {
     nothing_expected = ProtoExpert.new("lumetra_link.nothing_to_continue",
         "Nothing to continue: the instrument sends no reply", expert.group.SEQUENCE,
         expert.severity.NOTE),
+    empty_reply = ProtoExpert.new("lumetra_link.empty_reply",
+        "An empty reply: the instrument sends nothing", expert.group.SEQUENCE,
+        expert.severity.NOTE),
     unexpected_reply = ProtoExpert.new("lumetra_link.unexpected_reply",
         "Bytes from the instrument with no request waiting for them", expert.group.SEQUENCE,
         expert.severity.WARN),
@@ -118,8 +128,6 @@ local e = {
 link.experts = e
 
 link.prefs.port = Pref.uint("TCP port", DEFAULT_PORT, "The TCP port the instrument listens on")
-
-local tcp_stream = Field.new("tcp.stream")
 
 -- What the dissector knows of each connection and instrument, built on the first pass in
 -- capture order; every later pass reads what was found for its PDU.
@@ -155,28 +163,39 @@ local function new_stream()
         trace_done = false,   -- the last trace read was sent whole
         write_open = false,   -- a file write is open
         queue = {},           -- requests that may yet get a reply, oldest first
+        ended = false,        -- the PC said goodbye: the instrument reads no more of it
     }
 end
 
-local function stream_of(pinfo)
-    local field = tcp_stream()
-    local key = field and tostring(field.value) or
-        (tostring(pinfo.src) .. ":" .. pinfo.src_port .. "-" .. tostring(pinfo.dst) .. ":" ..
-            pinfo.dst_port)
-    if not streams[key] then streams[key] = new_stream() end
-    return streams[key]
+local function endpoint(address, port)
+    return tostring(address) .. ":" .. port
 end
 
-local function instrument_key(pinfo, to_instrument)
-    if to_instrument then return tostring(pinfo.dst) .. ":" .. pinfo.dst_port end
-    return tostring(pinfo.src) .. ":" .. pinfo.src_port
+-- A connection is known by its two ends, the PC's first, the same in both directions and in
+-- every pass (tcp.stream is not at hand in a first pass without a tree). A PC that sends
+-- again after its goodbye is on a new connection that took the same port.
+local function stream_of(pinfo, to_instrument, starting)
+    local pc, instrument
+    if to_instrument then
+        pc, instrument = endpoint(pinfo.src, pinfo.src_port), endpoint(pinfo.dst, pinfo.dst_port)
+    else
+        pc, instrument = endpoint(pinfo.dst, pinfo.dst_port), endpoint(pinfo.src, pinfo.src_port)
+    end
+    local key = pc .. "-" .. instrument
+    local s = streams[key]
+    if not s or (starting and s.ended) then
+        s = new_stream()
+        streams[key] = s
+    end
+    return s, instrument
 end
 
 -- Requests the instrument may answer with nothing: a file it cannot open or create, a small
--- file too large, a block it cannot write.
-local function may_be_refused(q)
+-- file too large, a block it cannot write, and a reload whose repeat is empty (after a
+-- power-on the capture does not show).
+local function may_get_nothing(q)
     return q.command == READ_TRACE or q.command == READ_SMALL or q.command == WRITE or
-        (q.command == CONTINUE and q.continues == WRITE)
+        q.command == RELOAD or (q.command == CONTINUE and q.continues == WRITE)
 end
 
 -- The first byte of the reply, for the requests whose reply begins with their command.
@@ -188,7 +207,8 @@ end
 
 -- What reply a request gets, worked out once every request before it is settled (the
 -- transfer state is then exact): { kind = "fixed", length = n } | "listing" | "slots" |
--- "small" | "unknown"; nil and the reason when it gets none.
+-- "small" | "unknown"; or nil and the reason when it gets none, with `empty` true when
+-- that is an empty reply the instrument built (it becomes the reply a reload repeats).
 local function expected_reply(s, q)
     local c = q.command
     if c == HELLO or c == MEASURE or c == DELETE or c == MAKE_DIR or c == WRITE then
@@ -201,8 +221,11 @@ local function expected_reply(s, q)
         return { kind = "small" }
     elseif c == RELOAD then
         local last = last_replies[q.instrument]
-        if last then return { kind = "fixed", length = last.length, repeats = last.frame } end
-        return { kind = "unknown" }
+        if not last then return { kind = "unknown" } end
+        if last.length == 0 then
+            return nil, "the last reply built was empty: the repeat sends nothing", true
+        end
+        return { kind = "fixed", length = last.length, repeats = last.frame }
     elseif c == CONTINUE then
         if q.continues == LIST then return { kind = "slots" } end
         if q.continues == READ_TRACE then
@@ -210,7 +233,7 @@ local function expected_reply(s, q)
                 return { kind = "fixed", length = math.min(BLOCK_SIZE, TRACE_SIZE - s.trace_total),
                     offset = s.trace_total }
             end
-            if s.trace_done then return nil, "the trace was sent whole: an empty reply" end
+            if s.trace_done then return nil, "the trace was sent whole: an empty reply", true end
             return nil, "no trace file is open: no reply"
         end
         if q.continues == WRITE then
@@ -222,20 +245,15 @@ local function expected_reply(s, q)
     return nil, "no reply"
 end
 
--- A request settled without a reply: the instrument gave up on its transfer.
-local function settle_refused(s, q)
-    q.unanswered = true
-    if q.command == READ_TRACE then
-        s.trace_total = nil
-        s.trace_done = false
-        s.write_open = false
-    elseif q.command == WRITE or (q.command == CONTINUE and q.continues == WRITE) then
-        s.write_open = false
-        if q.command == WRITE then s.trace_total = nil end
+local function know_expected(s, q)
+    if not q.expect_known then
+        q.expect, q.nothing, q.empty = expected_reply(s, q)
+        q.expect_known = true
     end
 end
 
--- A request settled with its whole reply of `size` bytes: the transfers move on.
+-- A request settled with its whole reply of `size` bytes (0: an empty one, nothing sent):
+-- the transfers move on, and the reply is the one a reload repeats.
 local function settle_answered(s, q, size, frame)
     local c = q.command
     q.reply_frame = frame
@@ -255,47 +273,150 @@ local function settle_answered(s, q, size, frame)
         s.trace_total = nil
         s.trace_done = true
     end
-    if c ~= HELLO and c ~= MEASURE then
-        last_replies[q.instrument] = { length = size, frame = frame }
+    -- The hello and the measurement reply from buffers of their own; a reload sends the
+    -- reply it repeats, which stays the last one built.
+    if c ~= HELLO and c ~= MEASURE and c ~= RELOAD then
+        last_replies[q.instrument] = { length = size, frame = frame or q.frame }
     end
 end
 
--- Settles the oldest requests that will get no reply, and returns the one the next reply
--- bytes belong to (nil for none), with the frames of the requests found refused. With
--- `first_byte`, reply bytes are there; otherwise `request` has just arrived from the PC:
--- a request that may be refused, without a reply begun, and sent in an earlier frame than
--- it, was given up by the PC (the instrument's refusal is silence). A request whose reply
--- begins with its command waits for the reply to tell, unless the PC says goodbye.
-local function settle(s, first_byte, request)
-    local refused = {}
+-- A request settled without a reply: the instrument refused it and gave up on its
+-- transfer; the reply it built last stays. A reload without a reply shows that the reply
+-- it repeats is empty.
+local function settle_refused(s, q, refused)
+    table.remove(s.queue, 1)
+    q.unanswered = true
+    if q.command == RELOAD then
+        q.unanswered_why = "No reply came: the last reply built is empty (as after a power-on)"
+        last_replies[q.instrument] = { length = 0, frame = q.frame }
+    elseif q.command == READ_TRACE then
+        s.trace_total = nil
+        s.trace_done = false
+        s.write_open = false
+    elseif q.command == WRITE or (q.command == CONTINUE and q.continues == WRITE) then
+        s.write_open = false
+        if q.command == WRITE then s.trace_total = nil end
+    end
+    refused[#refused + 1] = q
+end
+
+-- Drops the requests at the head of the queue that get no reply by their nature, settling
+-- an empty one as answered.
+local function drop_replyless(s)
     while #s.queue > 0 do
         local q = s.queue[1]
-        if not q.expect_known then
-            q.expect, q.nothing = expected_reply(s, q)
-            q.expect_known = true
-        end
-        if q.reply_started then return q, refused end
-        local drop = false
-        if not q.expect then
-            drop = true
-        elseif first_byte then
-            drop = may_be_refused(q) and marker(q) ~= nil and first_byte ~= marker(q)
-        else
-            drop = may_be_refused(q) and q.frame < request.frame and
-                (marker(q) == nil or request.command == GOODBYE)
-        end
-        if not drop then return q, refused end
+        know_expected(s, q)
+        if q.expect then return q end
         table.remove(s.queue, 1)
-        if q.expect then
-            settle_refused(s, q)
-            refused[#refused + 1] = q.frame
-        end
+        if q.empty then settle_answered(s, q, 0, nil) end
     end
-    return nil, refused
+    return nil
+end
+
+-- How long the reply `expect` is, from the bytes at hand: the length, or nil and the
+-- bytes still needed to tell.
+local function length_of(tvb, offset, expect)
+    local available = tvb:len() - offset
+    if expect.kind == "fixed" then return expect.length end
+    if expect.kind == "unknown" then return available end
+    local head = (expect.kind == "listing") and 5 or 2
+    if available < head then return nil, head - available end
+    if expect.kind == "listing" then return head + tvb(offset + 3, 2):uint() end
+    return head + tvb(offset, 2):uint()
+end
+
+-- True when the bytes at `offset` are, whole and nothing more, a reply that `r` can get:
+-- its layout, and its sum or echoed length where it has one.
+local function is_whole_reply(tvb, offset, s, r)
+    local expect = expected_reply(s, r)
+    if not expect or expect.kind == "unknown" then return false end
+    local available = tvb:len() - offset
+    local size = length_of(tvb, offset, expect)
+    if size ~= available then return false end
+    local c = r.command
+    if c == HELLO then
+        local module = tvb(offset + 3, 1):uint()
+        return tvb(offset, 3):uint() == HELLO * 0x10000 and (module == 2 or module == 4)
+    elseif marker(r) or c == MAKE_DIR then
+        return tvb(offset, 1):uint() == (marker(r) or MAKE_DIR) and
+            tvb(offset + 1, 3):uint() == r.payload_sum
+    elseif c == DELETE then
+        return tvb(offset, 2):uint() == DELETE * 0x100 and
+            tvb(offset + 2, 2):uint() == r.payload_length
+    elseif expect.kind == "small" then
+        return size - 2 <= SMALL_MAX
+    elseif expect.kind == "listing" then
+        local count, kind, bytes = tvb(offset, 2):uint(), tvb(offset + 2, 1):uint(), size - 5
+        return kind <= 1 and bytes % SLOT_SIZE == 0 and bytes / SLOT_SIZE <= math.min(count, SLOTS)
+    end
+    return true
+end
+
+-- Whether reply bytes at `offset` cannot be the reply of `q`, the oldest request waiting,
+-- one that may get nothing: they do not begin as its reply must, or (for a request the PC
+-- sent on without waiting, in the same segment) they are just the reply of the next one.
+local function not_its_reply(tvb, offset, s, q)
+    local available = tvb:len() - offset
+    local m = marker(q)
+    if m then
+        if tvb(offset, 1):uint() ~= m then return true end
+        -- The PC went on before this came: only its own sum makes it the write's reply.
+        if q.overtaken and available >= 4 then
+            return tvb(offset + 1, 3):uint() ~= q.payload_sum
+        end
+        return false
+    end
+    if q.expect.kind == "small" and available >= 2 and tvb(offset, 2):uint() > SMALL_MAX then
+        return true
+    end
+    local r = s.queue[2]
+    if not r or r.frame ~= q.frame then return false end
+    local needed = length_of(tvb, offset, q.expect)
+    if q.expect.kind ~= "unknown" and needed and available >= needed then return false end
+    -- What the next request gets once this one is refused.
+    local after = {}
+    for k, v in pairs(s) do after[k] = v end
+    if q.command == READ_TRACE then
+        after.trace_total, after.trace_done, after.write_open = nil, false, false
+    end
+    return is_whole_reply(tvb, offset, after, r)
+end
+
+-- Settles the oldest requests that will get no reply and returns the one the reply bytes
+-- at `offset` belong to (nil for none), with the requests found refused on the way.
+local function settle_for_reply(tvb, offset, s)
+    local refused = {}
+    while true do
+        local q = drop_replyless(s)
+        if not q or q.reply_started or not may_get_nothing(q) then return q, refused end
+        -- A request the PC went on from before any reply came got none, unless its reply
+        -- begins with its command and may yet come.
+        local drop = (q.overtaken and not marker(q)) or not_its_reply(tvb, offset, s, q)
+        if not drop then return q, refused end
+        settle_refused(s, q, refused)
+    end
+end
+
+-- A request has come from the PC: the requests before it that may get nothing, sent in an
+-- earlier frame and without a reply begun, were given up by the PC (the instrument's
+-- refusal is silence). A write's reply begins with its command, so a write waits for the
+-- bytes that come to tell, unless the PC says goodbye.
+local function settle_for_request(s, request)
+    local refused = {}
+    for _, q in ipairs(s.queue) do
+        if q.frame < request.frame and not q.reply_started then q.overtaken = true end
+    end
+    while true do
+        local q = drop_replyless(s)
+        if not q or q.reply_started or not may_get_nothing(q) or not q.overtaken then break end
+        if marker(q) and request.command ~= GOODBYE then break end
+        settle_refused(s, q, refused)
+    end
+    return refused
 end
 
 -- First pass over a whole request: what it is, and what the connection becomes.
-local function analyse_request(tvb, pinfo, offset, size, s)
+local function analyse_request(tvb, pinfo, offset, size, s, instrument)
     local command = tvb(offset, 1):uint()
     local r = {
         command = command,
@@ -304,10 +425,9 @@ local function analyse_request(tvb, pinfo, offset, size, s)
         continues = s.link_state,
         payload_sum = byte_sum(tvb, offset + HEADER_SIZE, size - HEADER_SIZE),
         payload_length = size - HEADER_SIZE,
-        instrument = instrument_key(pinfo, true),
+        instrument = instrument,
     }
-    local _, refused = settle(s, nil, r)
-    r.after_unanswered = refused
+    r.after_unanswered = settle_for_request(s, r)
     if not is_command(command) then return r end
     if command == CONTINUE then
         s.continuation = s.continuation + 1
@@ -319,14 +439,11 @@ local function analyse_request(tvb, pinfo, offset, size, s)
         s.continuation = 0
     end
     if command == READ_TRACE then r.block = 1 end
+    if command == GOODBYE then s.ended = true end
     if command == GOODBYE or command == SCANNER or command == REF_LEVEL then return r end
     s.queue[#s.queue + 1] = r
     -- With nothing before it, what the request gets is known now.
-    if #s.queue == 1 then
-        r.expect, r.nothing = expected_reply(s, r)
-        r.expect_known = true
-        if not r.expect then table.remove(s.queue, 1) end
-    end
+    if #s.queue == 1 then drop_replyless(s) end
     return r
 end
 
@@ -339,31 +456,22 @@ local function analyse_reply(pinfo, size, s, request, refused)
     return r
 end
 
--- How long the reply to `request` is, from the bytes at hand: the length, or nil and the
--- bytes still needed to tell.
-local function reply_length(tvb, offset, request)
-    local available = tvb:len() - offset
-    local expect = request.expect
-    if expect.kind == "fixed" then return expect.length end
-    if expect.kind == "unknown" then return available end
-    local head = (expect.kind == "listing") and 5 or 2
-    if available < head then return nil, head - available end
-    if expect.kind == "listing" then return head + tvb(offset + 3, 2):uint() end
-    return head + tvb(offset, 2):uint()
-end
-
+-- The path up to its zero byte; a path without one is shown whole (the instrument refuses
+-- it), since a string up to a zero would run past the payload.
 local function add_path(tree, tvb, offset, length)
     if length <= 0 then
         tree:add_proto_expert_info(e.no_zero)
         return ""
     end
     local range = tvb(offset, length)
-    local text = range:stringz()
-    if #text >= length then
-        tree:add(f.path, range, range:string()):add_proto_expert_info(e.no_zero)
-        return range:string()
+    local raw = range:raw()
+    local zero = raw:find("\0", 1, true)
+    if not zero then
+        tree:add(f.path, range, raw):add_proto_expert_info(e.no_zero)
+        return raw
     end
-    tree:add(f.path, tvb(offset, #text + 1), text)
+    local text = raw:sub(1, zero - 1)
+    tree:add(f.path, tvb(offset, zero), text)
     return text
 end
 
@@ -394,10 +502,15 @@ local function add_slots(tree, tvb, offset, count)
 end
 
 -- The requests found to have got no reply, noted on the PDU that showed it.
-local function add_refused(tree, frames)
-    for _, frame in ipairs(frames or {}) do
-        tree:add_proto_expert_info(e.no_reply, string.format(
-            "The request in frame %d got no reply: the instrument refused it", frame))
+local function add_refused(tree, requests)
+    for _, q in ipairs(requests or {}) do
+        if q.command == RELOAD then
+            tree:add_proto_expert_info(e.no_reply, string.format(
+                "The reload in frame %d got no reply: the last reply built is empty", q.frame))
+        else
+            tree:add_proto_expert_info(e.no_reply, string.format(
+                "The request in frame %d got no reply: the instrument refused it", q.frame))
+        end
     end
 end
 
@@ -423,7 +536,8 @@ local function show_request(tvb, pinfo, tree, offset, size, r)
     add_refused(t, r.after_unanswered)
     if r.reply_frame then generated(t, f.response_in, r.reply_frame) end
     if r.unanswered then
-        t:add_proto_expert_info(e.no_reply, "No reply came: the instrument refused it")
+        t:add_proto_expert_info(e.no_reply,
+            r.unanswered_why or "No reply came: the instrument refused it")
     end
     local info = "> " .. title(r)
     if not is_command(command) then
@@ -459,9 +573,12 @@ local function show_request(tvb, pinfo, tree, offset, size, r)
         elseif n > 0 then
             t:add(f.payload, tvb(p, n))
         end
-        if r.expect_known and not r.expect then
+        if r.expect_known and not r.expect and not r.empty then
             t:add_proto_expert_info(e.nothing_expected, "Nothing to continue: " .. r.nothing)
         end
+    end
+    if r.empty then
+        t:add_proto_expert_info(e.empty_reply, "An empty reply, nothing is sent: " .. r.nothing)
     end
     return info
 end
@@ -551,17 +668,18 @@ local function request_size(tvb, offset)
 end
 
 -- First pass over the PDU at `offset`: what it is, or how many more bytes it needs.
-local function analyse(tvb, pinfo, offset, to_instrument, s)
+local function analyse(tvb, pinfo, offset, to_instrument)
     local available = tvb:len() - offset
+    local s, instrument = stream_of(pinfo, to_instrument, to_instrument)
     if to_instrument then
         local size, more = request_size(tvb, offset)
         if not size or size > available then return { more = more or size - available } end
-        return { size = size, request = analyse_request(tvb, pinfo, offset, size, s) }
+        return { size = size, request = analyse_request(tvb, pinfo, offset, size, s, instrument) }
     end
-    local request, refused = settle(s, tvb(offset, 1):uint(), nil)
+    local request, refused = settle_for_reply(tvb, offset, s)
     if not request then return { size = available, refused = refused } end
     request.reply_started = true
-    local size, more = reply_length(tvb, offset, request)
+    local size, more = length_of(tvb, offset, request.expect)
     if not size or size > available then return { more = more or size - available } end
     return { size = size, reply = analyse_reply(pinfo, size, s, request, refused) }
 end
@@ -573,7 +691,6 @@ function link.dissector(tvb, pinfo, tree)
         to_instrument = pinfo.dst_port == link.prefs.port
     end
     pinfo.cols.protocol = "LUMETRA"
-    local s = stream_of(pinfo)
     local offset = 0
     local infos = {}
     while offset < tvb:len() do
@@ -581,7 +698,7 @@ function link.dissector(tvb, pinfo, tree)
         local seen = found[key]
         if not seen then
             if pinfo.visited then break end
-            seen = analyse(tvb, pinfo, offset, to_instrument, s)
+            seen = analyse(tvb, pinfo, offset, to_instrument)
             found[key] = seen
         end
         if seen.more then
