@@ -1,6 +1,7 @@
 // The PC link on loopback as a service tool sees it: a whole trace read (164 and nine 163,
 // ten round trips) and a 1 MiB write in 4096-byte blocks, each block answered with its sum,
-// also with the link logged to a file (--link-log), with and without the hex dump.
+// also with the link logged to a file (--link-log), with and without the hex dump; and a
+// connection of its own for each hello, with and without the check of the PC's user.
 // The instrument runs on a thread of its own that polls the link as a shell does.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -32,7 +33,7 @@ enum class Log { None, Lines, LinesAndBytes };
 
 class ServedStore {
 public:
-    explicit ServedStore(Log log = Log::None) {
+    explicit ServedStore(Log log = Log::None, bool sameUserOnly = false) {
         std::random_device rd;
         folder_ = std::filesystem::temp_directory_path() /
                   ("lumetra-link-bench-" + std::to_string(rd()) + std::to_string(rd()));
@@ -49,6 +50,7 @@ public:
         }
         resetDeviceState();
         chooseLinkAddress(INADDR_LOOPBACK, 0);
+        requireSameLinkUser(sameUserOnly);
         startListener();
         port_ = linkPort();
         // From here on only the instrument's thread touches the record.
@@ -107,6 +109,24 @@ void BM_LinkTraceRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTraceFileSize);
 }
 BENCHMARK(BM_LinkTraceRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A short session as a tool's command makes it: connect, hello, goodbye. The instrument asks
+// the kernel who owns each connection when only its own user may connect (argument 1).
+void BM_LinkConnectHello(benchmark::State& state) {
+    ServedStore store(Log::None, state.range(0) != 0);
+    std::string error;
+    for (auto _ : state) {
+        LinkSession session;
+        uint8_t module = 0;
+        if (!session.open("127.0.0.1", store.port(), 3000, error) ||
+            !linkHello(session, module, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        session.close();
+    }
+}
+BENCHMARK(BM_LinkConnectHello)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void putMebibyte(benchmark::State& state, Log log) {
     std::vector<uint8_t> bytes(1 << 20);

@@ -177,6 +177,8 @@ std::string refusalText(const LinkNote& n) {
             return "the path leads out of the store through a symbolic link";
         case LinkRefusal::PathTooLong:
             return "the path is too long for a transfer";
+        case LinkRefusal::PathStoreLock:
+            return "the path is the working directory's lock file, which the link leaves alone";
         case LinkRefusal::CannotOpen:
             return "the file cannot be opened: " + errorText(n.error);
         case LinkRefusal::NotAFile:
@@ -206,6 +208,14 @@ std::string refusalText(const LinkNote& n) {
             return write ? "no file is being written (its write did not start, failed or had "
                            "its last block)"
                          : "no trace file is open (its read did not start)";
+        case LinkRefusal::OtherUser:
+            return "its socket belongs to user " + num(n.peerUser) +
+                   ", another user of this computer (--link-any-user lets every user in)";
+        case LinkRefusal::OwnerGone:
+            return "the PC had closed its socket before the connection was taken, so whose it "
+                   "was cannot be told";
+        case LinkRefusal::OwnerUnknown:
+            return "who owns its socket cannot be found: " + errorText(n.error);
     }
     return "";
 }
@@ -444,11 +454,25 @@ const char* linkCommandName(uint8_t command) {
     return nullptr;
 }
 
+std::string describeLinkRefusal(const LinkNote& n) {
+    return refusalText(n);
+}
+
 std::string describeLinkNote(const LinkNote& n, int32_t continuation) {
     std::string line;
     switch (n.kind) {
         case LinkNoteKind::Listening:
             line = "listening on " + endpoint(n.localAddress, n.localPort);
+            break;
+        case LinkNoteKind::NotListening:
+            line = "cannot listen on " +
+                   (n.localPort == 0 ? endpoint(n.localAddress, 0) + " (any free port)"
+                                     : endpoint(n.localAddress, n.localPort)) +
+                   ": " + errorText(n.error) + "; no PC can connect";
+            break;
+        case LinkNoteKind::ConnectionRefused:
+            line = endpoint(n.peerAddress, n.peerPort) + " ! connection to " +
+                   endpoint(n.localAddress, n.localPort) + " refused: " + refusalText(n);
             break;
         case LinkNoteKind::Connected:
             line = endpoint(n.peerAddress, n.peerPort) + " connected to " +

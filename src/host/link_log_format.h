@@ -15,6 +15,9 @@ inline constexpr size_t kLinkLogLineMax = 240;
 // The name of a command ("write file"), or nullptr for a byte that is not one.
 const char* linkCommandName(uint8_t command);
 
+// Why the request or the connection of `note` was refused, in words; "" for none.
+std::string describeLinkRefusal(const LinkNote& note);
+
 // The line for `note` after the time, without an end of line ("" for NoReply, which the
 // request's line covers). `continuation` is the number of this 163 since the command it
 // continues (1 for the first), 0 for others.

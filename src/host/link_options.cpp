@@ -5,29 +5,15 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "host/link_log_writer.h"
 #include "host/option_parser.h"
 #include "link/link_socket.h"
 
-namespace {
-
-std::string dotted(uint32_t address) {
-    in_addr a{};
-    a.s_addr = htonl(address);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
-}
-
-// The whole of 127.0.0.0/8 is this computer's own.
-bool isLoopback(uint32_t address) {
+bool isLoopbackAddress(uint32_t address) {
     return address >> 24 == 127;
 }
-
-}  // namespace
 
 bool parseLinkAddress(const std::string& text, uint32_t& address) {
     in_addr parsed{};
@@ -63,6 +49,13 @@ void addLinkOptions(OptionParser& parser, LinkOptions& options) {
                    error = "bad --link-port '" + value + "' (want 0..65535)";
                    return false;
                });
+    parser.add("link-any-user", 0, "",
+               "let programs of every user of this computer use the PC link on the loopback "
+               "(by default a connection from another user's program is refused)",
+               [&options](const std::string&, std::string&) {
+                   options.anyUser = true;
+                   return true;
+               });
     parser.add("link-log", 0, "FILE",
                "log each PC-link request and reply, decoded, with what the instrument refused "
                "and why, to FILE (opened relative to the folder the program was started in; "
@@ -94,15 +87,8 @@ std::string openLinkLog(const LinkOptions& options, std::unique_ptr<LinkLogWrite
     return "cannot write the link log '" + options.log + "': " + error;
 }
 
-void placeLink(const LinkOptions& options, const std::string& program) {
+void placeLink(const LinkOptions& options) {
     chooseLinkAddress(options.address, options.port);
-    if (isLoopback(options.address)) return;
-    const std::string where =
-        options.address == INADDR_ANY ? "every address" : dotted(options.address);
-    const std::string port =
-        options.port == 0 ? "a free port" : "port " + std::to_string(options.port);
-    std::fprintf(stderr,
-                 "%s: the PC link listens on %s, %s: other computers that reach it can read, "
-                 "write and delete the instrument's files, with no password\n",
-                 program.c_str(), where.c_str(), port.c_str());
+    // A link opened to the network is open to every user anyway.
+    requireSameLinkUser(isLoopbackAddress(options.address) && !options.anyUser);
 }

@@ -9,6 +9,7 @@
 #include "host/option_parser.h"
 #include "host/store_seed.h"
 #include "host/utc_clock.h"
+#include "host/working_directory_lock.h"
 
 void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault) {
     parser.add("dir", 0, "DIR",
@@ -47,6 +48,28 @@ void addShellOptions(OptionParser& parser, ShellOptions& options, const std::str
                    return true;
                });
     addLinkOptions(parser, options.link);
+}
+
+bool claimWorkingDirectory(const ShellOptions& options, const std::string& program,
+                           WorkingDirectoryLock& lock) {
+    const std::string dir = options.dir.empty() ? "." : options.dir;
+    if (!options.store.empty()) {
+        if (const std::string nested = nestingFault(options.store, dir); !nested.empty()) {
+            std::fprintf(stderr, "%s: cannot seed %s: %s\n", program.c_str(), dir.c_str(),
+                         nested.c_str());
+            return false;
+        }
+        // The lock file needs its folder; one that cannot be made is said by the seeding.
+        makeWorkingDirectory(dir);
+    }
+    std::string holder;
+    if (lock.take(dir, holder)) return true;
+    std::fprintf(stderr,
+                 "%s: another instrument works in %s (%s); one working directory serves one "
+                 "instrument at a time\n",
+                 program.c_str(), dir.c_str(),
+                 holder.empty() ? "its process number unknown" : ("process " + holder).c_str());
+    return false;
 }
 
 bool enterWorkingDirectory(const ShellOptions& options, const std::string& program) {

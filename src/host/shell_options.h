@@ -10,6 +10,7 @@
 #include "host/link_options.h"
 
 class OptionParser;
+class WorkingDirectoryLock;
 
 struct ShellOptions {
     std::string dir;                    // empty: the shell's default (see addShellOptions)
@@ -21,6 +22,12 @@ struct ShellOptions {
 // Declares --dir, --store, --clock and the link's options, which fill `options`. `dirDefault`
 // says in the help what the working directory is without --dir.
 void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault);
+// Makes this the only instrument on options.dir (empty: the current directory) before
+// anything changes there: refuses a store and a working directory that lie inside each
+// other, makes the folder when a store is to fill it, and takes its lock into `lock`, which
+// the shell keeps while it runs. False after a line on standard error saying why not.
+bool claimWorkingDirectory(const ShellOptions& options, const std::string& program,
+                           WorkingDirectoryLock& lock);
 // Seeds options.dir (empty: the current directory) from options.store when one is named, then
 // enters options.dir, the instrument's file store; false after a line on standard error
 // saying why it cannot.

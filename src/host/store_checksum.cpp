@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "storage/store_depth.h"
+
 namespace {
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
@@ -45,15 +47,18 @@ bool isShellEntry(const std::string& relative) {
     return false;
 }
 
-bool addFile(const std::string& path, Fnv& fnv, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return false;
-    }
+bool cannotRead(const std::string& path, std::string& error) {
+    error = "cannot read '" + path + "': " + std::strerror(errno);
+    return false;
+}
+
+bool addFile(int folder, const char* name, const std::string& path, Fnv& fnv,
+             std::string& error) {
+    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return cannotRead(path, error);
     struct stat info {};
     if (fstat(fd, &info) != 0) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+        cannotRead(path, error);
         close(fd);
         return false;
     }
@@ -64,7 +69,7 @@ bool addFile(const std::string& path, Fnv& fnv, std::string& error) {
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            error = "cannot read '" + path + "': " + std::strerror(errno);
+            cannotRead(path, error);
             close(fd);
             return false;
         }
@@ -74,21 +79,33 @@ bool addFile(const std::string& path, Fnv& fnv, std::string& error) {
     return true;
 }
 
-bool addFolder(const std::string& base, const std::string& relative,
-               const std::vector<std::string>& skip, Fnv& fnv, std::string& error) {
-    const std::string path = relative.empty() ? base : base + "/" + relative;
-    DIR* folder = opendir(path.c_str());
-    if (folder == nullptr) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+// The names in the open folder `folder`, in byte order, without "." and "..".
+bool folderNames(int folder, std::vector<std::string>& names) {
+    const int listing = dup(folder);
+    if (listing < 0) return false;
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
         return false;
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(folder)) {
+    while (const dirent* entry = readdir(entries)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         names.emplace_back(entry->d_name);
     }
-    closedir(folder);
+    closedir(entries);
     std::sort(names.begin(), names.end());
+    return true;
+}
+
+// Adds the entries of the open folder `folder`, `depth` levels below the store at `base` as
+// `relative`; each name is opened relative to its folder, so no path grows past what the
+// system takes. Folders deeper than kStoreWalkDepth are added by their names only.
+bool addFolder(int folder, const std::string& base, const std::string& relative, int depth,
+               const std::vector<std::string>& skip, Fnv& fnv, std::string& error) {
+    std::vector<std::string> names;
+    if (!folderNames(folder, names)) {
+        return cannotRead(relative.empty() ? base : base + "/" + relative, error);
+    }
     for (const std::string& name : names) {
         const std::string child = relative.empty() ? name : relative + "/" + name;
         if ((relative.empty() && isShellEntry(child)) ||
@@ -97,21 +114,26 @@ bool addFolder(const std::string& base, const std::string& relative,
         }
         const std::string childPath = base + "/" + child;
         struct stat info {};
-        if (lstat(childPath.c_str(), &info) != 0) {
-            error = "cannot read '" + childPath + "': " + std::strerror(errno);
-            return false;
+        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return cannotRead(childPath, error);
         }
         if (S_ISDIR(info.st_mode)) {
             fnv.add("d", 1);
             fnv.addText(child);
-            if (!addFolder(base, child, skip, fnv, error)) return false;
+            if (depth >= kStoreWalkDepth) continue;
+            const int inner =
+                openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner < 0) return cannotRead(childPath, error);
+            const bool added = addFolder(inner, base, child, depth + 1, skip, fnv, error);
+            close(inner);
+            if (!added) return false;
         } else if (S_ISREG(info.st_mode)) {
             fnv.add("f", 1);
             fnv.addText(child);
-            if (!addFile(childPath, fnv, error)) return false;
+            if (!addFile(folder, name.c_str(), childPath, fnv, error)) return false;
         } else if (S_ISLNK(info.st_mode)) {
             char target[PATH_MAX];
-            const ssize_t length = readlink(childPath.c_str(), target, sizeof target);
+            const ssize_t length = readlinkat(folder, name.c_str(), target, sizeof target);
             fnv.add("l", 1);
             fnv.addText(child);
             if (length > 0) fnv.add(target, static_cast<size_t>(length));
@@ -127,10 +149,13 @@ bool addFolder(const std::string& base, const std::string& relative,
 
 bool storeChecksum(const std::string& dir, const std::vector<std::string>& skip, uint64_t& sum,
                    std::string& error) {
+    const int top = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) return cannotRead(dir, error);
     Fnv fnv;
-    if (!addFolder(dir, "", skip, fnv, error)) return false;
-    sum = fnv.sum();
-    return true;
+    const bool added = addFolder(top, dir, "", 0, skip, fnv, error);
+    close(top);
+    if (added) sum = fnv.sum();
+    return added;
 }
 
 std::string checksumText(uint64_t sum) {

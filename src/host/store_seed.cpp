@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,7 +152,63 @@ void seedFolder(const std::string& store, const std::string& dir, int level,
     }
 }
 
+// `path` as it really is, links followed; the parts that do not exist yet are taken as the
+// folders seeding will make there. Empty when it cannot be resolved.
+std::string realPathToBe(const std::string& path) {
+    if (path.empty()) return "";
+    std::string probe = path;
+    std::vector<std::string> missing;  // the parts after `probe`, last first
+    for (;;) {
+        char* real = realpath(probe.c_str(), nullptr);
+        if (real != nullptr) {
+            std::string resolved = real;
+            std::free(real);
+            for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+                if (part->empty() || *part == ".") continue;
+                if (*part == "..") {
+                    // The part before it is a folder seeding will make: this is its parent.
+                    const size_t slash = resolved.rfind('/');
+                    resolved.resize(slash == 0 ? 1 : slash);
+                } else {
+                    resolved += resolved == "/" ? *part : "/" + *part;
+                }
+            }
+            return resolved;
+        }
+        if (errno != ENOENT) return "";
+        while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
+        const size_t slash = probe.rfind('/');
+        if (slash == std::string::npos) {
+            missing.push_back(probe);
+            probe.assign(1, '.');
+        } else {
+            missing.push_back(probe.substr(slash + 1));
+            probe.resize(slash == 0 ? 1 : slash);
+        }
+    }
+}
+
+// True when real path `inner` lies inside real path `outer`, not when they are the same.
+bool liesInside(const std::string& inner, const std::string& outer) {
+    if (outer == "/") return inner.size() > 1;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           inner[outer.size()] == '/';
+}
+
 }  // namespace
+
+std::string nestingFault(const std::string& store, const std::string& dir) {
+    const std::string realStore = realPathToBe(store);
+    const std::string realDir = realPathToBe(dir);
+    if (realStore.empty() || realDir.empty()) return "";
+    if (liesInside(realDir, realStore)) {
+        return "the working directory lies inside the store " + store;
+    }
+    if (liesInside(realStore, realDir)) {
+        return "the store " + store + " lies inside the working directory";
+    }
+    return "";
+}
 
 bool makeWorkingDirectory(const std::string& dir) {
     if (dir.empty()) {
@@ -170,6 +227,10 @@ SeedOutcome seedWorkingDirectory(const std::string& store, const std::string& di
     }
     if (!S_ISDIR(info.st_mode)) {
         fault(outcome, store, ENOTDIR);
+        return outcome;
+    }
+    if (const std::string nested = nestingFault(store, dir); !nested.empty()) {
+        outcome.faults.push_back(dir + ": " + nested);
         return outcome;
     }
     if (!makeWorkingDirectory(dir)) {

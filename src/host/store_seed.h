@@ -17,8 +17,16 @@ struct SeedOutcome {
 // holds and `dir` does not. A name that exists in `dir` in any form (a file, a folder, a
 // link, even one that leads nowhere) is kept as it is and never written through. Each file
 // lands whole: copied to a temporary file beside its place, then moved there only if the
-// place is still free. Folders of `dir` that are links to folders are followed.
+// place is still free. Folders of `dir` that are links to folders are followed. A store and
+// a working directory inside each other (nestingFault) are not ready and nothing is made.
 SeedOutcome seedWorkingDirectory(const std::string& store, const std::string& dir);
+
+// Why `dir` cannot be filled from `store`: one lies inside the other, and seeding would copy
+// the store into itself (or the instrument would write into its own default store). Real
+// paths are compared, links followed, and a working directory not made yet counts where it
+// will be made. Empty when neither lies inside the other, or when either cannot be resolved
+// (seeding then says what is wrong with it).
+std::string nestingFault(const std::string& store, const std::string& dir);
 
 // Makes `dir` and its missing parents, private to the user (0700) as the desktop's
 // conventions ask for its data folders; false with errno set when it cannot.

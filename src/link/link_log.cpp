@@ -40,6 +40,26 @@ void noteListening() {
     sink->note(n);
 }
 
+void noteNotListening(int32_t error) {
+    if (!sink) return;
+    const LinkServiceState& link = device.link;
+    LinkNote n{};
+    n.kind = LinkNoteKind::NotListening;
+    n.localAddress = link.addressChosen ? link.listenAddress : 0;
+    n.localPort = link.addressChosen ? link.listenPort : kLinkPort;
+    n.error = error;
+    sink->note(n);
+}
+
+void noteConnectionRefused(LinkRefusal why, uint32_t peerUser, int32_t error) {
+    if (!sink) return;
+    LinkNote n = connectionNote(LinkNoteKind::ConnectionRefused);
+    n.refusal = why;
+    n.peerUser = peerUser;
+    n.error = error;
+    sink->note(n);
+}
+
 void noteConnected() {
     if (!sink) return;
     sink->note(connectionNote(LinkNoteKind::Connected));

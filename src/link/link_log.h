@@ -1,5 +1,6 @@
-// The one hook through which the link tells a watcher what it does: where it listens, each
-// connection, each request and reply as served, what it refused, and how a connection ended.
+// The one hook through which the link tells a watcher what it does: where it listens (or that
+// it cannot), each connection, each request and reply as served, what it refused, and how a
+// connection ended.
 // A shell that logs the link sets a sink; without one (the default) the link builds no note
 // and pays one test of a pointer per request.
 #pragma once
@@ -11,6 +12,7 @@
 
 enum class LinkNoteKind : uint8_t {
     Listening,  // the listener is bound: local address and port
+    NotListening,  // the listener cannot be bound where it was to listen: local ends, error
     Connected,  // a PC was accepted: its address and port, and the local ones it reached
     Request,    // a whole request arrived and is about to be served
     Reply,      // the reply to the request just served was handed to the connection
@@ -18,6 +20,7 @@ enum class LinkNoteKind : uint8_t {
     NoReply,    // the request just served has none by its nature (171, 173)
     Dropped,    // a header whose command byte is not a command; its payload is not read
     Ended,      // serving the connection ended: end says how
+    ConnectionRefused,  // a PC was closed before any request was read: refusal says why
 };
 
 enum class LinkEnd : uint8_t {
@@ -29,10 +32,11 @@ enum class LinkEnd : uint8_t {
 
 struct LinkNote {
     LinkNoteKind kind;
-    // The PC of the connection (Listening: none), IPv4 in host byte order.
+    // The PC of the connection (Listening, NotListening: none), IPv4 in host byte order.
     uint32_t peerAddress;
     uint16_t peerPort;
-    // Listening: where the listener is bound; Connected: the address the PC reached.
+    // Listening: where the listener is bound; NotListening: where it was to listen (port 0:
+    // any free one); Connected, ConnectionRefused: the address the PC reached.
     uint32_t localAddress;
     uint16_t localPort;
 
@@ -50,10 +54,12 @@ struct LinkNote {
     const uint8_t* reply;
     int32_t replyLength;
 
-    // Reply and Refused: what went wrong, if anything (a reply may be sent all the same).
+    // Reply, Refused and ConnectionRefused: what went wrong, if anything (a reply may be sent
+    // all the same).
     LinkRefusal refusal;
-    int32_t error;      // errno of the failed file-system step, or 0
+    int32_t error;      // errno of the failed step (NotListening: of bind or listen), or 0
     int64_t size;       // TooLarge: the file's size
+    uint32_t peerUser;  // ConnectionRefused, OtherUser: the owner of the PC's socket
     // Reply of a reload: the command whose reply it repeats (0: none built since power-on)
     // and, for a 163, what that continued.
     uint8_t repeats;
@@ -85,6 +91,9 @@ LinkLogSink* linkLogSink();
 // is followed by the note of how it was served once its reply, if any, was handed to the
 // connection, so that a sink may write both after the PC has its reply.
 void noteListening();
+void noteNotListening(int32_t error);
+// A connection closed unserved; its ends are the link's peer and local ones.
+void noteConnectionRefused(LinkRefusal why, uint32_t peerUser, int32_t error);
 void noteConnected();
 void noteRequest(LinkCommand command);
 void noteServed(LinkCommand command, const uint8_t* reply, int32_t length);

@@ -1,5 +1,6 @@
 // The store is the working directory: every path a PC sends is checked against it before
-// the file system sees it, so no request reaches a file outside.
+// the file system sees it, so no request reaches a file outside, nor the lock file by which
+// the shell holds the folder (deleted or replaced, it would let a second instrument in).
 #include "link/link_path.h"
 
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "storage/store_lock_file.h"
 
 namespace {
 
@@ -60,7 +63,8 @@ LinkRefusal checkStorePath(const uint8_t* payload, int32_t length, std::string& 
     }
     if (!path.empty() && path[0] == '/') return LinkRefusal::PathAbsolute;
     if (hasParentPart(path)) return LinkRefusal::PathParent;
-    return staysInStore(path) ? LinkRefusal::None : LinkRefusal::PathOutside;
+    if (!staysInStore(path)) return LinkRefusal::PathOutside;
+    return isStoreLockFile(path.c_str()) ? LinkRefusal::PathStoreLock : LinkRefusal::None;
 }
 
 bool storePath(const uint8_t* payload, int32_t length, std::string& path) {

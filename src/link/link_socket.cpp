@@ -1,5 +1,6 @@
 // Listener and connection on POSIX sockets. Everything is non-blocking: the shell decides
-// when to look again, so nothing here ever waits.
+// when to look again, so nothing here ever waits (the lookup of a peer's owner asks the kernel,
+// which answers at once).
 #include "link/link_socket.h"
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include "link/link_file_write.h"
 #include "link/link_log.h"
 #include "link/link_protocol.h"
+#include "link/peer_user.h"
 #include "runtime/device_state.h"
 
 void chooseLinkAddress(uint32_t address, uint16_t port) {
@@ -23,11 +25,18 @@ void chooseLinkAddress(uint32_t address, uint16_t port) {
     link.listenPort = port;
 }
 
+void requireSameLinkUser(bool required) {
+    device.link.sameUserOnly = required ? 1 : 0;
+}
+
 void startListener() {
     LinkServiceState& link = device.link;
     if (link.listening) return;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
+    if (fd < 0) {
+        noteNotListening(errno);
+        return;
+    }
     // A restarted instrument must not wait for the old connections' time-out to listen again.
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -37,7 +46,9 @@ void startListener() {
     where.sin_port = htons(link.addressChosen ? link.listenPort : kLinkPort);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
         listen(fd, 1) != 0) {
+        const int error = errno;
         close(fd);
+        noteNotListening(error);
         return;
     }
     link.listenSocket = fd;
@@ -54,6 +65,30 @@ uint16_t linkPort() {
     if (getsockname(link.listenSocket, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
     return ntohs(where.sin_port);
 }
+
+namespace {
+
+// A connection of another user is closed before it is served; one whose owner cannot be told
+// is refused as well, since serving it could hand the store to anyone.
+bool admitPeer(int fd) {
+    const PeerUserAnswer answer = peerUser(fd);
+    if (answer.verdict == PeerUser::Same) return true;
+    close(fd);
+    switch (answer.verdict) {
+        case PeerUser::Other:
+            noteConnectionRefused(LinkRefusal::OtherUser, answer.uid, 0);
+            break;
+        case PeerUser::Gone:
+            noteConnectionRefused(LinkRefusal::OwnerGone, 0, 0);
+            break;
+        default:
+            noteConnectionRefused(LinkRefusal::OwnerUnknown, 0, answer.error);
+            break;
+    }
+    return false;
+}
+
+}  // namespace
 
 void stopLink() {
     LinkServiceState& link = device.link;
@@ -82,6 +117,7 @@ bool acceptConnection() {
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) local = {};
     link.localAddress = ntohl(local.sin_addr.s_addr);
     link.localPort = ntohs(local.sin_port);
+    if (link.sameUserOnly && !admitPeer(fd)) return false;
     // Every request waits for its reply: small replies must leave at once.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

@@ -6,8 +6,11 @@
 // Where startListener listens: an IPv4 address in host byte order and a port, 0 for any free
 // one. Until this is called the listener takes port 23130 on every local address.
 void chooseLinkAddress(uint32_t address, uint16_t port);
-// Starts listening (backlog 1, non-blocking) unless the link already listens. A failure is
-// not reported: the instrument then runs without its link.
+// Whether only this program's user may connect (see peer_user.h): for a link on the loopback,
+// which every account of the computer reaches otherwise. Off until a shell asks.
+void requireSameLinkUser(bool required);
+// Starts listening (backlog 1, non-blocking) unless the link already listens. A failure goes
+// to the log sink with its errno; the instrument then runs without its link.
 void startListener();
 // The port the listener is bound to, or 0 when it does not listen.
 uint16_t linkPort();
@@ -15,7 +18,7 @@ uint16_t linkPort();
 void stopLink();
 
 // Accepts a waiting connection as the one served, non-blocking and without send delay;
-// false when none is waiting.
+// false when none is waiting, or when it was refused and closed (the log sink hears why).
 bool acceptConnection();
 void closeConnection();
 // Reads at most `want` bytes of the connection: the count read, 0 when nothing is there

@@ -21,6 +21,9 @@ struct LinkServiceState {
     uint8_t addressChosen;
     uint32_t listenAddress;  // IPv4, host byte order
     uint16_t listenPort;     // 0: any free port
+    // Only this program's user may connect: a connection whose peer socket belongs to another
+    // user of the computer, or whose owner cannot be found, is closed unserved.
+    uint8_t sameUserOnly;
     // The served connection's ends, IPv4 in host byte order: the PC's, and the local one.
     uint32_t peerAddress;
     uint16_t peerPort;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/device_state.h"
+#include "storage/store_lock_file.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ int32_t listDirectory(const char* path, const char* pattern) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         if (!matches(pattern, name)) continue;
+        if (std::strcmp(name, kStoreLockName) == 0 &&
+            isStoreLockFile((folder + "/" + name).c_str())) {
+            continue;  // the shell's, not the store's
+        }
         bool isDir = isDirectory(folder, entry);
         if (isDir && !directoriesOnly) {
             // The first subdirectory turns the listing into one of subdirectories.

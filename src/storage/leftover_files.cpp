@@ -2,9 +2,9 @@
 // PC's transfer) leaves its temporary file beside the file it was to replace. Power-on removes
 // those, and only those, in every folder of the store: a file counts only when it is a regular
 // file with exactly the writer's naming, so nothing a user put in the store is touched. The
-// walk stays inside the store: symbolic links are never followed, folders nest at most
-// kMaxDepth deep, and a working directory far larger than a store (a home folder) costs the
-// power-on at most kMaxEntries names.
+// walk stays inside the store: symbolic links are never followed, folders are entered at most
+// kStoreWalkDepth deep, and a working directory far larger than a store (a home folder) costs
+// the power-on at most kMaxEntries names.
 #include "storage/leftover_files.h"
 
 #include <dirent.h>
@@ -15,10 +15,10 @@
 #include <cstring>
 
 #include "storage/file_io.h"
+#include "storage/store_depth.h"
 
 namespace {
 
-constexpr int kMaxDepth = 16;
 constexpr long kMaxEntries = 100000;
 
 void removeLeftoversIn(int folder, int depth, long& budget) {
@@ -40,7 +40,7 @@ void removeLeftoversIn(int folder, int depth, long& budget) {
         if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(info.st_mode) && isTemporaryFileName(name)) {
             unlinkat(folder, name, 0);
-        } else if (S_ISDIR(info.st_mode) && depth < kMaxDepth) {
+        } else if (S_ISDIR(info.st_mode) && depth < kStoreWalkDepth) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
             const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (inner >= 0) removeLeftoversIn(inner, depth + 1, budget);

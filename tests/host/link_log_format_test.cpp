@@ -281,3 +281,52 @@ TEST(LinkLogFormatTest, HexDumpOfARequestAsItCrossedTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Connections turned away and a listener that cannot listen, each in one line.
+TEST(LinkLogFormatTest, RefusedConnectionsAndAListenerThatCannotListenInWords) {
+    struct Case {
+        LinkNoteKind kind;
+        LinkRefusal refusal;
+        int32_t error;
+        uint16_t localPort;
+        std::string line;
+    };
+    const std::string refused = "127.0.0.1:40000 ! connection to 127.0.0.1:23130 refused: ";
+    const Case cases[] = {
+        {LinkNoteKind::ConnectionRefused, LinkRefusal::OtherUser, 0, 23130,
+         refused + "its socket belongs to user 65534, another user of this computer "
+                   "(--link-any-user lets every user in)"},
+        {LinkNoteKind::ConnectionRefused, LinkRefusal::OwnerGone, 0, 23130,
+         refused + "the PC had closed its socket before the connection was taken, so whose it "
+                   "was cannot be told"},
+        {LinkNoteKind::ConnectionRefused, LinkRefusal::OwnerUnknown, EACCES, 23130,
+         refused + "who owns its socket cannot be found: " + std::strerror(EACCES)},
+        {LinkNoteKind::NotListening, LinkRefusal::None, EADDRINUSE, 23130,
+         "cannot listen on 127.0.0.1:23130: " + std::string(std::strerror(EADDRINUSE)) +
+             "; no PC can connect"},
+        {LinkNoteKind::NotListening, LinkRefusal::None, EADDRNOTAVAIL, 0,
+         "cannot listen on 127.0.0.1:0 (any free port): " +
+             std::string(std::strerror(EADDRNOTAVAIL)) + "; no PC can connect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinkNote n{};
+        n.kind = c.kind;
+        if (c.kind == LinkNoteKind::ConnectionRefused) {
+            n.peerAddress = 0x7F000001;
+            n.peerPort = 40000;
+        }
+        n.localAddress = 0x7F000001;
+        n.localPort = c.localPort;
+        n.refusal = c.refusal;
+        n.peerUser = 65534;
+        n.error = c.error;
+        EXPECT_EQ(describeLinkNote(n, 0), c.line);
+        EXPECT_EQ(linkNoteBytes(n).firstLength + linkNoteBytes(n).secondLength, 0u)
+            << "no bytes crossed";
+    }
+}
+
+}  // namespace

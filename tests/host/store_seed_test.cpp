@@ -149,4 +149,50 @@ TEST_F(StoreSeedTest, NoStoreOrNoPlaceForTheFolderIsNotReady) {
     EXPECT_FALSE(fs::exists(dir)) << "nothing is made without a store";
 }
 
+// A working directory inside the store, or the store inside the working directory: seeding
+// would copy the store into itself, one level deeper each time. Paths are compared as they
+// really are, links followed, and a folder that seeding would make counts where it lands.
+TEST_F(StoreSeedTest, AStoreAndAWorkingDirectoryInsideEachOtherAreRefused) {
+    fs::create_directory_symlink(store, root / "link-to-store");
+    fs::create_directories(root / "work/inner");
+    fs::create_directory_symlink(root / "work", root / "link-to-work");
+    const std::string inStore = "the working directory lies inside the store ";
+    struct Case {
+        fs::path store;
+        fs::path dir;
+        std::string fault;  // "" when the two lie apart
+    };
+    const Case cases[] = {
+        {store, store / "work", inStore + store.string()},
+        {store, store / "serv", inStore + store.string()},  // one that is there
+        {store / "", store / "a/b/c/", inStore + (store / "").string()},
+        {store, root / "missing/../store/work", inStore + store.string()},
+        {store, root / "link-to-store/work", inStore + store.string()},
+        {root / "link-to-store", store / "./work", inStore + (root / "link-to-store").string()},
+        {root / "work/inner", root / "work",
+         "the store " + (root / "work/inner").string() + " lies inside the working directory"},
+        {root / "link-to-work/inner", root / "link-to-work",
+         "the store " + (root / "link-to-work/inner").string() +
+             " lies inside the working directory"},
+        // Apart: a name that begins as the store's does, the store itself, a sibling.
+        {store, root / "store-work", ""},
+        {store, store, ""},
+        {store, root / "work", ""},
+        {store / "serv", store / "trace", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store.string() + " into " + c.dir.string());
+        EXPECT_EQ(nestingFault(c.store, c.dir), c.fault);
+        if (c.fault.empty()) continue;
+        const bool wasThere = fs::exists(c.dir);
+        const SeedOutcome outcome = seedWorkingDirectory(c.store, c.dir);
+        EXPECT_FALSE(outcome.ready);
+        EXPECT_EQ(outcome.added, 0);
+        ASSERT_EQ(outcome.faults.size(), 1u);
+        EXPECT_EQ(outcome.faults[0], c.dir.string() + ": " + c.fault);
+        EXPECT_EQ(fs::exists(c.dir), wasThere) << "nothing is made";
+    }
+    EXPECT_EQ(filesUnder(store).size(), 4u) << "the store is as it was";
+}
+
 }  // namespace

@@ -1371,3 +1371,38 @@ TEST_F(WindowTest, RecordingSaysWhereAPcWasServed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port another program holds: the window's power-on says in one line, and in the link log,
+// that its link cannot listen and why, and the instrument runs on without it.
+TEST_F(WindowTest, ALinkPortTakenByAnotherProgramIsSaidAtPowerOn) {
+    const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof where;
+    ASSERT_EQ(bind(taken, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&where), &size), 0);
+    const std::string port = std::to_string(ntohs(where.sin_port));
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("store", true), {}, {"--link-port", port}))
+        << lumetraErrors();
+    ASSERT_TRUE(clickKey(KeyPower));
+    const std::string said = "lumetra: the PC link cannot listen on 127.0.0.1:" + port + ": " +
+                             std::strerror(EADDRINUSE) + "; the instrument runs without it\n";
+    EXPECT_TRUE(awaitErrors(said, kReact)) << lumetraErrors();
+    const std::vector<uint8_t> logBytes = readBytes(dir / "link.log");
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_NE(log.find(" cannot listen on 127.0.0.1:" + port + ": " +
+                       std::strerror(EADDRINUSE) + "; no PC can connect\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("listening on"), std::string::npos) << log;
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    close(taken);
+}
+
+}  // namespace

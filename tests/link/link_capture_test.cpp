@@ -771,8 +771,15 @@ TEST_F(LinkCaptureTest, TheConverterPassesOverASilentConnectionAndAsksForTheByte
     const std::string missing = missingCaptureTools();
     if (!missing.empty()) GTEST_SKIP() << missing;
     Bytes reply, none;
+    // The silent PC leaves once the instrument has taken its connection: one closed before
+    // that has no owner left to ask, and the instrument refuses it unserved.
     {
         RawPc silent(port);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (count(readText(log), " connected to ") < 1 &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     // The silent PC is served to its end before the next is accepted.
     const auto served = [&](int connections) {

@@ -105,6 +105,7 @@ TEST_F(LinkNotesTest, TheListenerThePcAndEachRequestWithItsReply) {
 TEST_F(LinkNotesTest, EveryRefusalSaysWhy) {
     writeFile("serv/big", Bytes(5000, 1));
     writeFile("serv/small", {1});
+    writeFile(".lumetra-lock", {'1', '\n'});
     fs::create_directories("trace/folder");
     const fs::path outside =
         fs::temp_directory_path() / ("lumetra-notes-outside-" + std::to_string(getpid()));
@@ -147,6 +148,8 @@ TEST_F(LinkNotesTest, EveryRefusalSaysWhy) {
          LinkRefusal::NothingToContinue, 0, 0},
         {"folder that exists", pathRequest(LinkMakeDirectory, "trace/folder"),
          LinkNoteKind::Reply, LinkRefusal::FileSystem, EEXIST, 4},
+        {"the shell's lock", pathRequest(LinkWriteFile, ".lumetra-lock"), LinkNoteKind::Refused,
+         LinkRefusal::PathStoreLock, 0, 0},
     };
     Peer pc(port);
     for (const Case& c : cases) {

@@ -112,6 +112,44 @@ TEST_F(LinkPathsTest, LinksThatStayInsideTheStoreWork) {
     expectOutsideUntouched();
 }
 
+// The lock file by which the shell holds the working directory is no file of the store,
+// however a path reaches it: deleted or replaced, it would let a second instrument in.
+TEST_F(LinkPathsTest, TheWorkingDirectorysLockFileIsOutOfReach) {
+    writeFile("store/.lumetra-lock", {'4', '2', '\n'});
+    fs::create_directory_symlink(scratch / "store", "trace/top");
+    fs::create_symlink("../.lumetra-lock", "trace/lock");
+    const auto lockFile = fs::status(".lumetra-lock");
+    const char* const paths[] = {".lumetra-lock", "./.lumetra-lock", ".//.lumetra-lock",
+                                 ".\\.lumetra-lock", "trace/top/.lumetra-lock", "trace/lock"};
+    Peer pc(port);
+    for (const std::string p : paths) {
+        SCOPED_TRACE(p);
+        const Bytes payload = pathBytes(p);
+        const auto n = static_cast<uint8_t>(payload.size());
+        EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, p), 2), (Bytes{0, 0}));
+        EXPECT_EQ(pc.exchange(pathRequest(LinkDeleteFile, p), 4), (Bytes{165, 0, 0, n}));
+        pc.send(pathRequest(LinkReadTrace, p));
+        EXPECT_TRUE(pc.nothingBeforeHello());
+        pc.send(pathRequest(LinkWriteFile, p));
+        pc.send(request(LinkContinue, {'x'}, 1));
+        EXPECT_TRUE(pc.nothingBeforeHello());
+        pc.send(pathRequest(LinkWriteFile, p, 1));
+        EXPECT_TRUE(pc.nothingBeforeHello());
+        EXPECT_EQ(readFile("store/.lumetra-lock"), (Bytes{'4', '2', '\n'}));
+        EXPECT_TRUE(fs::equivalent(".lumetra-lock", "trace/top/.lumetra-lock"));
+    }
+    EXPECT_EQ(fs::status(".lumetra-lock").permissions(), lockFile.permissions());
+    // Listings pass over it: the top's files that begin ".lumetra" are none.
+    EXPECT_EQ(pc.exchange(pathRequest(LinkListDirectory, ".lumetra"), 5), (Bytes{0, 0, 1, 0, 0}));
+    EXPECT_EQ(pc.exchange(pathRequest(LinkListDirectory, "trace/top/.lu"), 5),
+              (Bytes{0, 0, 1, 0, 0}));
+    // Another file of that name deeper in the store is an ordinary file.
+    writeFile("store/trace/.lumetra-lock", {'7'});
+    EXPECT_EQ(pc.exchange(pathRequest(LinkReadSmallFile, "trace/.lumetra-lock"), 3),
+              (Bytes{0, 1, '7'}));
+    expectOutsideUntouched();
+}
+
 // Random paths built from dangerous pieces never reach outside the store.
 TEST_F(LinkPathsTest, RandomPathsNeverLeaveTheStore) {
     const char* const pieces[] = {"..", ".",        "trace",       "out",    "secret", "x",

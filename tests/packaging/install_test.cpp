@@ -29,6 +29,14 @@ const std::string kVersion = LUMETRA_VERSION;
 // after it has seeded the working directory.
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME"};
 
+// The files of a working directory a program ran in: its store, and beside it the lock file
+// by which the program held the folder, which stays.
+std::map<std::string, std::string> storeIn(const fs::path& dir) {
+    std::map<std::string, std::string> files = filesUnder(dir);
+    EXPECT_EQ(files.erase(".lumetra-lock"), 1u) << dir;
+    return files;
+}
+
 class InstallTest : public PackagingTest {
 protected:
     void SetUp() override {
@@ -189,7 +197,7 @@ TEST_F(InstallTest, TheMenuStartSeedsTheUsersFolderAndKeepsWhatTheUserChanged) {
     const std::map<std::string, std::string> factory = filesUnder(store);
     EXPECT_EQ(first.out, "lumetra: " + std::to_string(factory.size()) + " new files in " +
                              dir.string() + " from " + store.string() + "\n");
-    EXPECT_TRUE(filesUnder(dir) == factory) << "the user's folder holds the installed store";
+    EXPECT_TRUE(storeIn(dir) == factory) << "the user's folder holds the installed store";
 
     // The user's own access code stays; a lost key picture comes back.
     std::ofstream(dir / "serv/access_code", std::ios::binary) << "54321";
@@ -206,7 +214,7 @@ TEST_F(InstallTest, TheMenuStartSeedsTheUsersFolderAndKeepsWhatTheUserChanged) {
                                 {"HOME=" + home.string(), "SDL_VIDEODRIVER=x11",
                                  "XDG_DATA_HOME=" + (scratch / "data").string()});
     EXPECT_EQ(data.status, 3) << data.err;
-    EXPECT_TRUE(filesUnder(scratch / "data/lumetra") == factory);
+    EXPECT_TRUE(storeIn(scratch / "data/lumetra") == factory);
 }
 
 TEST_F(InstallTest, TheInstalledHeadlessShellPowersOnToTheModeMenuOfTheReference) {
@@ -258,7 +266,7 @@ TEST_F(UserInstallTest, TheStoreStaysOutOfTheWorkingDirectory) {
     const fs::path working = fs::canonical(dir);
     const std::string relative = fs::relative(store, working).string();
     EXPECT_EQ(relative.rfind("..", 0), 0u) << store << " lies inside " << working;
-    EXPECT_TRUE(filesUnder(dir) == filesUnder(store))
+    EXPECT_TRUE(storeIn(dir) == filesUnder(store))
         << "the working directory holds the store's files and nothing else";
 }
 

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "host/closed_pipes.h"
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
 #include "host/link_log_writer.h"
+#include "host/link_notices.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
+#include "host/working_directory_lock.h"
 #include "link/link_log.h"
 #include "link/link_socket.h"
 
@@ -126,6 +129,7 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
 
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
+    outliveClosedPipes();
     Options options;
     OptionParser parser(kProgram, "[OPTION]... (-e SCRIPT | --script FILE)...",
                         "Runs the instrument without a window, from scripts.");
@@ -135,6 +139,10 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.scripts.empty())
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    // Before the log is emptied or a file of the folder changes: another instrument there
+    // keeps what it has.
+    WorkingDirectoryLock lock;
+    if (!claimWorkingDirectory(options.shell, kProgram, lock)) return kExitFault;
     std::unique_ptr<LinkLogWriter> linkLog;
     if (const std::string why = openLinkLog(options.shell.link, linkLog); !why.empty()) {
         return parser.fault(why);
@@ -143,8 +151,9 @@ int main(int argc, char** argv) {
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
     setPlatform(&shell);
-    placeLink(options.shell.link, kProgram);
-    setLinkLogSink(linkLog.get());
+    placeLink(options.shell.link);
+    LinkNotices linkNotices(kProgram, options.shell.link, linkLog.get());
+    setLinkLogSink(&linkNotices);
     ScriptRunner runner(shell);
     runner.onRecordingHeader([&shell](const RecordingHeader& header, const ScriptSource& source) {
         sayReplayDifferences(header, source, shell.clockSeconds());

@@ -14,7 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "host/closed_pipes.h"
 #include "host/link_log_writer.h"
+#include "host/link_notices.h"
 #include "host/option_parser.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
@@ -23,6 +25,7 @@
 #include "host/window/window_scale.h"
 #include "host/window/window_shell.h"
 #include "host/working_directory.h"
+#include "host/working_directory_lock.h"
 #include "link/link_log.h"
 #include "link/link_socket.h"
 #include "runtime/platform.h"
@@ -181,6 +184,7 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+    outliveClosedPipes();
     ShellOptions shell;
     WindowOptions options;
     std::optional<double> speed;
@@ -203,11 +207,15 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
+    // Before the log is emptied or a file of the folder changes: another instrument there
+    // keeps what it has.
+    WorkingDirectoryLock lock;
+    if (!claimWorkingDirectory(shell, kProgram, lock)) return kExitFault;
     std::unique_ptr<LinkLogWriter> linkLog;
     if (const std::string why = openLinkLog(shell.link, linkLog); !why.empty()) {
         return parser.fault(why);
     }
-    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
     if (!options.replayPath.empty()) {
         if (!prepareReplay(options, shell)) return kExitFault;
     } else if (!enterWorkingDirectory(shell, kProgram)) {
@@ -234,8 +242,9 @@ int main(int argc, char** argv) {
         if (recordingIsNew) unlink(recording.c_str());
         return kExitNoDisplay;
     }
-    placeLink(shell.link, kProgram);
-    setLinkLogSink(linkLog.get());
+    placeLink(shell.link);
+    LinkNotices linkNotices(kProgram, shell.link, linkLog.get());
+    setLinkLogSink(&linkNotices);
     setPlatform(&window);
     window.run();
     setPlatform(nullptr);

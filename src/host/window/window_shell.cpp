@@ -676,6 +676,7 @@ void WindowShell::noteServedPc() {
 // go); until the next power-on nothing polls it, as at program start.
 void WindowShell::restartInstrument() {
     const bool chosen = device.link.addressChosen != 0;
+    const bool sameUserOnly = device.link.sameUserOnly != 0;
     const bool listening = device.link.listening != 0;
     const uint32_t address = device.link.listenAddress;
     const uint16_t port = linkPort() != 0 ? linkPort() : device.link.listenPort;
@@ -683,6 +684,7 @@ void WindowShell::restartInstrument() {
     controls_.reset();
     resetDeviceState();
     if (chosen) chooseLinkAddress(address, port);
+    requireSameLinkUser(sameUserOnly);
     if (listening) startListener();
     device.deviceOn = 0;
     present(device.display.framebuffer);
