@@ -22,8 +22,10 @@ void completeDownload() {
     device.workOrders.connectionNotice = 0;
     takeDownload();
     saveTargetList();
-    drawLevelScreen();
+    // Measuring before the first frame: a pending notice lies over it as over every Level
+    // frame, not with the connection screen's head.
     device.ModeScreen = ScreenMeasuring;
+    drawLevelScreen();
 }
 
 }  // namespace
@@ -38,19 +40,19 @@ HandlerResult connectionKeys(KeyCode code) {
         case KeyExit:
         case KeyF4:
             return leaveMode();
-        case 105:
+        case EventChannelNotInPlan:
             showChannelNotAvailable();
             break;
-        case 108:
+        case EventSynthesiserFailure:
             showPllError();
             break;
-        case 109:
+        case EventOtherTvStandard:
             showServerStandard();
             break;
-        case 124:
+        case EventNoWifiNetwork:
             showNoWifi();
             break;
-        case 125:
+        case EventWifiNetworkBack:
             redrawPendingNotice();
             break;
         case EventModeSecond:

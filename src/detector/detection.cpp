@@ -31,8 +31,6 @@ constexpr int32_t kOfdmPairSpacing = 42;
 constexpr int32_t kOfdmPairTolerance = 5;
 constexpr int32_t kStillMetres = 15;
 constexpr int32_t kStillSeconds = 30;
-constexpr uint8_t kStandingStill = 5;
-constexpr uint8_t kMoving = 1;
 
 DetectorState& det() {
     return device.detector;
@@ -97,18 +95,35 @@ int16_t wholeLevelDb(double level) {
     return static_cast<int16_t>(t);
 }
 
-// A level that is no finite number (a calibration coefficient of 0 or NaN) is the level of
-// no signal.
+// The field strength of a level in 0.1 uV/m, whole, before it is kept in 16 bits.
+double fieldStrengthOf(double levelDb) {
+    return std::trunc(std::pow(10.0, levelDb * 0.05) * 10000);
+}
+
+bool isIntegerFieldStrength(double v) {
+    return std::fabs(v) < 9.0e18;  // NaN included
+}
+
+// A level is a signal's only where the result keeps it as it is: a number whose whole dBmV/m
+// fit the 16 bits and whose field strength is an integer at all. What a calibration that
+// nothing checked makes of a peak (a coefficient of 3e38, 0 or NaN, a pilot level of -32768)
+// would be held at an end of its type, a leak at 0.0 uV/m: that is no signal.
+bool isSignalLevel(double level) {
+    if (!std::isfinite(level)) return false;
+    const double t = std::trunc(level);
+    return t > INT16_MIN && t < INT16_MAX && isIntegerFieldStrength(fieldStrengthOf(level));
+}
+
 double levelOrFloor(double level) {
-    return std::isfinite(level) ? level : kLevelNone;
+    return isSignalLevel(level) ? level : kLevelNone;
 }
 
 }  // namespace
 
 uint16_t fieldStrength16(double levelDb) {
-    const double v = std::trunc(std::pow(10.0, levelDb * 0.05) * 10000);
+    const double v = fieldStrengthOf(levelDb);
     // Only the low 16 bits are kept; a value beyond any integer (or NaN) keeps none.
-    if (!(std::fabs(v) < 9.0e18)) return 0;
+    if (!isIntegerFieldStrength(v)) return 0;
     return static_cast<uint16_t>(static_cast<int64_t>(v));
 }
 
@@ -132,8 +147,8 @@ void measureQamBand(int32_t band, const int32_t* trace) {
     const double mean = static_cast<double>(tail) * 0.01;
     const double offset = device.settings.detectorLevelOffset;
     double noise = 10 * std::log10(mean) + d.qamCalibration[band] + offset;
-    // A zero or negative tail too, and a calibration that is no finite number.
-    if (!(noise >= kNoiseFloorMin) || !std::isfinite(noise)) noise = kNoiseFloorMin;
+    // A zero or negative tail too, and a noise that is no signal's level.
+    if (!(noise >= kNoiseFloorMin) || !isSignalLevel(noise - offset)) noise = kNoiseFloorMin;
     d.detectionThreshold[band] = noise;
     d.noiseField[band] = fieldStrength16(noise - offset);
 
@@ -210,8 +225,10 @@ void measureOfdmBand(int32_t band, const int32_t* peakPower, const int32_t* peak
                      const int32_t* peakPosition) {
     DetectorState& d = det();
     const int32_t strongest = peakPower[0] > peakPower[1] ? peakPower[0] : peakPower[1];
-    double level = strongest > 0 ? 10 * std::log10(strongest) : kOfdmPowerNone;
-    level = levelOrFloor(level + d.ofdmCalibration[band]);
+    const double measured =
+        (strongest > 0 ? 10 * std::log10(strongest) : kOfdmPowerNone) + d.ofdmCalibration[band];
+    const bool signal = isSignalLevel(measured);
+    const double level = signal ? measured : kLevelNone;
     d.levelField[band] = fieldStrength16(level);
 
     // Wide sums: two receiver powers near full scale must not wrap.
@@ -222,6 +239,7 @@ void measureOfdmBand(int32_t band, const int32_t* peakPower, const int32_t* peak
     const int64_t spacing = int64_t{peakPosition[0]} - peakPosition[1] - kOfdmPairSpacing;
     // A pair without any power is no leak, whatever its noise and spacing say.
     const bool detected =
+        signal &&
         !(strongest <= 0 || 10 * int64_t{peakNoise[0]} > peakPower[0] ||
           10 * int64_t{peakNoise[1]} > peakPower[1] || std::llabs(spacing) > kOfdmPairTolerance);
     if (detected) {
@@ -264,8 +282,8 @@ HandlerResult alarmResult(HandlerResult base, const DetectorResult& result) {
             if (result.levelDb[b] > best) best = result.levelDb[b];
         }
     }
-    if (best > thresholdOf(device.settings.leakHighLevel)) return base + 10;
-    if (best > thresholdOf(device.settings.leakLowLevel)) return base + 9;
+    if (best > thresholdOf(device.settings.leakHighLevel)) return base + ResultHighLevelAlarm;
+    if (best > thresholdOf(device.settings.leakLowLevel)) return base + ResultLowLevelAlarm;
     return base;
 }
 
@@ -281,7 +299,7 @@ HandlerResult detectorPositionTick() {
     logDetectorPoint(clearedDetectorResult());
     if (device.displayType == DisplayGraph) graphScreenKeys(EventGpsRefresh);
     if (device.displayType == DisplayMap) mapDisplayKeys(EventGpsRefresh);
-    device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
+    device.settings.reserved77 = isStandingStill() ? kStillFlagStanding : kStillFlagMoving;
     return ResultNone;
 }
 

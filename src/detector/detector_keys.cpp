@@ -64,7 +64,7 @@ void showPendingQuestion() {
         drawCloseLeakQuestion();
     } else if (device.displayType == DisplayMap && w.closeRefusalOpen == 1) {
         drawCloseRefusal();
-    } else if (device.display.indexPlaneFrozen == 1) {
+    } else if (saveQuestionOpen(device.display)) {
         askSaveTrace();
     }
 }

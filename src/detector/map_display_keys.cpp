@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kStatusCount = 6;
 constexpr int32_t kStatusPage = 10;
 constexpr int32_t kCommentPage = 14;
-constexpr HandlerResult ResultReportSent = 22;
 
 // The drive's current work order, or nullptr when the index is not in the list.
 LeakRecord* currentWorkOrderRecord() {
@@ -44,7 +43,7 @@ HandlerResult reportQuestionKeys(KeyCode code) {
         endClosingWorkOrder();
         showUploading();
         buildReport();
-        return ResultReportSent;
+        return ResultDetectorReportSent;
     }
     if (code == KeyF4) {
         w.reportQuestionOpen = 0;

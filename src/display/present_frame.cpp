@@ -5,6 +5,7 @@
 #include "runtime/platform.h"
 
 void presentFrame() {
-    if (device.batteryLevel < 25) drawLowBatteryNotice();
+    // A switched-off instrument's screen is dark: its gauge warns nobody.
+    if (device.deviceOn == 1 && device.batteryLevel < 25) drawLowBatteryNotice();
     platform().present(device.display.framebuffer);
 }

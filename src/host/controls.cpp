@@ -1,22 +1,23 @@
 #include "host/controls.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/utc_clock.h"
 #include "instrument/device_inputs.h"
 
 const NetworkCondition kNetworkConditions[kNetworkConditionCount] = {
-    {"no-wireless-signal", "No wireless signal", 121},
-    {"signal-found", "Wireless signal found", 120},
-    {"server-not-answering", "Server not answering", 123},
-    {"server-answering", "Server answering again", 122},
-    {"no-wifi-network", "No WiFi network", 124},
-    {"wifi-network-back", "WiFi network back", 125},
-    {"hub-no-data", "Hub server has no data", 110},
-    {"outside-hub", "Outside the hub area", 111},
-    {"channel-not-in-plan", "Channel not in the plan", 105},
-    {"synthesiser-failure", "Receiver PLL failure", 108},
-    {"other-tv-standard", "Server on other TV standard", 109},
+    {"no-wireless-signal", "No wireless signal", EventNoWirelessSignal},
+    {"signal-found", "Wireless signal found", EventConnectStep1},
+    {"server-not-answering", "Server not answering", EventServerNotAnswering},
+    {"server-answering", "Server answering again", EventConnectStep2},
+    {"no-wifi-network", "No WiFi network", EventNoWifiNetwork},
+    {"wifi-network-back", "WiFi network back", EventWifiNetworkBack},
+    {"hub-no-data", "Hub server has no data", EventHubNoData},
+    {"outside-hub", "Outside the hub area", EventOutsideHub},
+    {"channel-not-in-plan", "Channel not in the plan", EventChannelNotInPlan},
+    {"synthesiser-failure", "Receiver PLL failure", EventSynthesiserFailure},
+    {"other-tv-standard", "Server on other TV standard", EventOtherTvStandard},
 };
 
 const BatteryPreset kBatteryPresets[kBatteryPresetCount] = {
@@ -95,8 +96,9 @@ bool Controls::setNetwork(int condition) {
     if (!deviceOn()) return false;
     raiseHeld();
     const KeyCode event = kNetworkConditions[condition].event;
-    if (pcLinkServing() || !held_.empty()) {
-        // The link has the thread; the event waits for it, behind any held before it.
+    if (eventsWait() || !held_.empty()) {
+        // The link has the thread, or the start-up screen its second; the event waits for
+        // them, behind any held before it.
         held_.push_back(event);
         return true;
     }
@@ -113,9 +115,12 @@ void Controls::setClock(int64_t utcSeconds) {
 }
 
 int64_t Controls::clockSeconds() const {
-    if (!clock_) return ownClock_();
     // Shell time never runs backwards, so whole seconds are a plain division.
-    return clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000;
+    const int64_t seconds =
+        clock_ ? clock_->utcSeconds + (timers_.now() - clock_->atShellMs) / 1000 : ownClock_();
+    // The date fields have room for four-digit years only; the clock stands still after the
+    // last second of 9999.
+    return std::min(seconds, kLastClockSecond);
 }
 
 UtcTime Controls::utcNow() const {
@@ -133,13 +138,17 @@ void Controls::tell(const std::string& line) const {
     if (listener_) listener_(line);
 }
 
+bool Controls::eventsWait() {
+    return pcLinkServing() || startupScreenShown();
+}
+
 void Controls::raiseHeld() {
-    if (held_.empty() || pcLinkServing()) return;
+    if (held_.empty() || eventsWait()) return;
     // Taken out first: an event raised here may start serving again, or come back here.
     std::vector<KeyCode> events;
     events.swap(held_);
     for (size_t i = 0; i < events.size(); ++i) {
-        if (pcLinkServing()) {
+        if (eventsWait()) {
             held_.insert(held_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i),
                          events.end());
             return;

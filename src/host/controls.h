@@ -84,8 +84,9 @@ public:
     uint8_t battery() const;
 
     // Raises the condition's connection event (an index into kNetworkConditions). While a PC
-    // is served the event is held and raised once the link is let go. False when nothing is
-    // raised or held: the instrument is off, or there is no such condition.
+    // is served, or the start-up screen is shown, the event is held and raised once the link
+    // is let go and the start-up screen has ended. False when nothing is raised or held: the
+    // instrument is off, or there is no such condition.
     bool setNetwork(int condition);
     // The network controls need the instrument on; the window greys them while it is off.
     bool instrumentOn() const;
@@ -93,7 +94,8 @@ public:
     // From now on the instrument's clock reads `utcSeconds` (since 1970) and runs on with the
     // shell's time.
     void setClock(int64_t utcSeconds);
-    // The instrument's clock: the shell's own until a clock is set.
+    // The instrument's clock: the shell's own until a clock is set; it stops at the last
+    // second of the year 9999.
     int64_t clockSeconds() const;
     UtcTime utcNow() const;
 
@@ -116,6 +118,8 @@ private:
     };
 
     void tell(const std::string& line) const;
+    // True while the instrument takes no connection event: events are held meanwhile.
+    static bool eventsWait();
     void raiseHeld();
     void runDownStep();
 

@@ -6,8 +6,11 @@
 
 #include "runtime/platform.h"
 
-// Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999); false for anything else or for a
-// date that does not exist, such as February 30.
+// The instrument's clock shows four-digit years: it stops at 9999-12-31T23:59:59Z.
+inline constexpr int64_t kLastClockSecond = 253402300799;
+
+// Reads exactly "YYYY-MM-DDTHH:MM:SSZ" (years 1970..9999, so never beyond kLastClockSecond);
+// false for anything else or for a date that does not exist, such as February 30.
 bool parseUtcTimestamp(const char* text, int64_t& seconds);
 
 // The calendar date and time of `seconds` since 1970-01-01T00:00:00Z.

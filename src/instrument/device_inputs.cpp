@@ -19,12 +19,20 @@ bool pcLinkServing() {
     return device.linkState != 0;
 }
 
+bool startupScreenShown() {
+    return device.startupScreenShown == 1;
+}
+
 bool isConnectionEvent(KeyCode code) {
-    return code == 105 || (code >= 108 && code <= 111) || (code >= 120 && code <= 125);
+    return code == EventChannelNotInPlan ||
+           (code >= EventSynthesiserFailure && code <= EventOutsideHub) ||
+           (code >= EventConnectStep1 && code <= EventWifiNetworkBack);
 }
 
 bool raiseConnectionEvent(KeyCode code) {
-    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing()) return false;
+    if (!isConnectionEvent(code) || !deviceOn() || pcLinkServing() || startupScreenShown()) {
+        return false;
+    }
     applyResult(processEvent(code));
     return true;
 }

@@ -21,6 +21,11 @@ bool deviceOn();
 // now would be taken by the link as its state, so callers hold their events until it ends.
 bool pcLinkServing();
 
+// True while the start-up screen is shown, from power-on until its second is up. The mode
+// menu lies beneath it and would take an event as a redraw, ending the start-up screen at
+// once, so callers hold their events until it has ended, as while a PC is served.
+bool startupScreenShown();
+
 // The codes the network module raises for the state of the wireless network and the hub
 // server: 105 and 108..111 (the server's reports), 120..125 (the connection's steps).
 bool isConnectionEvent(KeyCode code);
@@ -28,5 +33,6 @@ bool isConnectionEvent(KeyCode code);
 // connection timers raise theirs: the routing decides which screen takes it, a screen that
 // takes none stays as it is, and the frame is presented afterwards (while the shut-down
 // question is open the instrument ignores it, as every internal event). Nothing happens for
-// any other code, while the instrument is off or while a PC is served; false then.
+// any other code, while the instrument is off, while a PC is served or while the start-up
+// screen is shown; false then.
 bool raiseConnectionEvent(KeyCode code);

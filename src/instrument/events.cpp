@@ -92,7 +92,13 @@ void applyResult(HandlerResult result) {
             platform().startTimer(TimerModeSecond, kSecondMs);
             break;
         case ResultStopTick:
+            // Back to the mode menu: the tick stops, and so do the mode's one-shot steps (its
+            // first second and its connection chain), which would otherwise reach the next
+            // mode entered as steps of its own.
             platform().stopTimer(TimerTick);
+            platform().stopTimer(TimerModeSecond);
+            platform().stopTimer(TimerConnectStep1);
+            platform().stopTimer(TimerConnectStep2);
             break;
         case ResultStartConnect:
         case ResultStartConnect2:
@@ -191,6 +197,7 @@ void onTimer(int32_t n) {
             break;
         case TimerStartup:
             host.stopTimer(TimerStartup);
+            device.startupScreenShown = 0;
             device.map.trackPos = 0;  // the drive's route position
             applyResult(processEvent(EventRedraw));
             break;

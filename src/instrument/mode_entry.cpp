@@ -3,13 +3,13 @@
 
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
-#include "detector/calibration.h"
 #include "detector/detector_entry.h"
 #include "detector/entry_screens.h"
 #include "display/cursor.h"
 #include "display/menu_items.h"
 #include "map/map.h"
 #include "map/map_window.h"
+#include "measurement/calibration.h"
 #include "menus/mode_menu.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
@@ -73,7 +73,7 @@ HandlerResult enterWorkOrders() {
     device.ModeScreen = ScreenStart;
     if (device.demoMode == 1) simulationStep();
     drawWorkOrderQuestion();
-    return 3;  // no timer
+    return ResultWorkOrdersEntered;
 }
 
 }  // namespace

@@ -88,11 +88,13 @@ void powerOn() {
         applyResult(dispatchKey(KeyOk));
     } else {
         drawStartupScreen();
+        device.startupScreenShown = 1;
         platform().startTimer(TimerStartup, kSecondMs);
     }
+    // The first frame is one of an instrument that is on, low-battery notice and all.
+    device.deviceOn = 1;
     presentFrame();
     clearKeyRing();
-    device.deviceOn = 1;
 }
 
 HandlerResult powerKeys(KeyCode code) {
@@ -127,6 +129,7 @@ HandlerResult powerKeys(KeyCode code) {
 
 void powerOff() {
     device.deviceOn = 0;
+    device.startupScreenShown = 0;
     const Rect& s = device.display.screenRect;
     fillRect(s.x0, s.y0, s.x1, s.y1, 0);
     presentFrame();

@@ -4,6 +4,7 @@
 
 #include "display/framebuffer.h"
 #include "map/map.h"
+#include "menus/mode_resets.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_power_on.h"
@@ -44,6 +45,8 @@ void setScreenState() {
     // A save question open at the power-off is gone; a plane left frozen would hold every
     // later screen out of the index plane and pass for a question still open.
     device.display.indexPlaneFrozen = 0;
+    // A notice pending at the power-off belonged to a connection that ended with it.
+    clearPendingConnectionNotices();
     settingsPowerOn();
 }
 
@@ -101,5 +104,5 @@ HandlerResult reloadDeviceFiles() {
     readSettings();
     loadServerList();
     loadProfileList();
-    return 31;
+    return ResultFilesReloaded;
 }

@@ -15,6 +15,8 @@
 namespace {
 
 void (*servingEndAction)() = nullptr;
+// Set while the shell's time is not the wall clock's: nothing could serve a PC accepted then.
+bool newConnectionsHeld = false;
 
 // Requests served in one poll at most, so that a PC sending without pause cannot hold the
 // shell: the rest waits for the next poll, which the readable socket brings at once.
@@ -65,10 +67,14 @@ void setServingEndAction(void (*action)()) {
     servingEndAction = action;
 }
 
+void holdNewConnections(bool hold) {
+    newConnectionsHeld = hold;
+}
+
 void pollLink() {
     LinkServiceState& link = device.link;
     if (!link.connected) {
-        if (!acceptConnection()) return;
+        if (newConnectionsHeld || !acceptConnection()) return;
         device.linkState = LinkHello;
         dropPartialRequest();
         link.pendingLength = 0;

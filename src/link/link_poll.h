@@ -12,6 +12,11 @@
 // the next call.
 void pollLink();
 
+// While held, a PC that connects waits unaccepted in the listener's queue and pollLink serves
+// only a connection it already has: a shell running on virtual time holds them, since nothing
+// would serve a PC meanwhile and the instrument would stand still until it left.
+void holdNewConnections(bool hold);
+
 // The socket the shell may wait on for readability: the served connection, else the
 // listener; -1 while there is nothing to wait on (before the first power-on, or while a
 // reply waits to leave, which the 10 ms polls send).

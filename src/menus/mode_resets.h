@@ -1,4 +1,5 @@
-// What entering and leaving a mode resets of the work orders and the connection notices.
+// What entering and leaving a mode, and a power-on, reset of the work orders and the
+// connection notices.
 #pragma once
 
 // Mode entry: the list, details, comment and close-leak boxes closed, no connection error
@@ -6,3 +7,6 @@
 void resetWorkOrdersForModeEntry();
 // Leaving a mode: no connection notice stays pending and no drop-down stays open.
 void resetWorkOrdersForModeExit();
+// No connection notice pending: the server connection starts over, at a mode's exit and at
+// every power-on.
+void clearPendingConnectionNotices();

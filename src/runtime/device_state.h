@@ -49,6 +49,8 @@ struct DeviceState {
     // first fell due; delivered when the serving ends.
     uint8_t heldTimers[8];
     uint8_t heldTimerCount;
+    // 1 from a power-on that shows the start-up screen until its second is up.
+    uint8_t startupScreenShown;
 
     // Host fields.
     uint8_t deviceOn;

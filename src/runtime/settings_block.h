@@ -48,7 +48,10 @@ struct SettingsBlock {
     uint8_t buzzerType;
     uint8_t communicationAlarm;
     uint8_t brightnessStep;
-    uint8_t reserved77;  // the detector's still flag: 5 standing still, 1 moving; unread
+    // The detector's standing-still flag, kept in a byte the file's layout calls reserved:
+    // kStillFlagMoving after start-up, then kStillFlagStanding or kStillFlagMoving on each GPS
+    // refresh of the measurement screens. Nothing reads it.
+    uint8_t reserved77;
     int16_t reserved78;
     uint8_t defaultIsmFsk;
     uint8_t autoDetProfile;
@@ -76,11 +79,25 @@ struct SettingsBlock {
     uint8_t softwareVersion[3];
 };
 
+// The values of reserved77, the detector's standing-still flag.
+inline constexpr uint8_t kStillFlagStanding = 5;
+inline constexpr uint8_t kStillFlagMoving = 1;
+
 // The scanner's reference level is an index 0..3 ("-10 dBmV" .. "+20 dBmV"); one taken in
 // from outside above that is held at the highest.
 inline constexpr uint8_t kHighestRefLevel = 3;
 inline uint8_t heldRefLevel(uint8_t index) {
     return index > kHighestRefLevel ? kHighestRefLevel : index;
+}
+
+// The clock offset moves the hour by less than a day, so that adding or taking off 24 once
+// brings every hour into 0..23; an offset taken in from outside beyond -23..23 is held at the
+// nearer end.
+inline constexpr int16_t kLargestClockOffsetHours = 23;
+inline int16_t heldClockOffset(int16_t hours) {
+    if (hours > kLargestClockOffsetHours) return kLargestClockOffsetHours;
+    if (hours < -kLargestClockOffsetHours) return -kLargestClockOffsetHours;
+    return hours;
 }
 
 void encodeSettings(const SettingsBlock& settings, uint8_t (&bytes)[kSettingsSize]);

@@ -21,6 +21,9 @@ int32_t readSettings() {
     // The scanner has four reference levels; a higher index would give a scale, a label and
     // levels that disagree, also after a reload that checks nothing else.
     device.settings.scanRefLevel = heldRefLevel(device.settings.scanRefLevel);
+    // An offset of a day or more would put the clock's hour and the trace names' outside the
+    // day, whichever way the settings are taken in.
+    device.settings.clockOffsetHours = heldClockOffset(device.settings.clockOffsetHours);
     return 1;
 }
 

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr HandlerResult kResultListShown = 21;
-constexpr HandlerResult kResultReportSent = 23;
-
 void centreOnSelected() {
     if (const LeakRecord* order = selectedWorkOrderRecord()) centreOn(order->x, order->y);
 }
@@ -102,7 +99,7 @@ HandlerResult listKeys(KeyCode code) {
             drawWorkOrderScreen();
             showUploading();
             buildReport();
-            return kResultReportSent;
+            return ResultWorkOrderReportSent;
         case KeyF3:
             w.infoBoxOpen = 1;
             break;
@@ -158,7 +155,7 @@ HandlerResult workOrderQuestionKeys(KeyCode code) {
             loadCommentList();
             buildWorkOrderTexts();
             drawWorkOrderScreen();
-            return kResultListShown;
+            return ResultWorkOrderListShown;
         case KeyExit:
             return leaveMode();
         default:

@@ -11,9 +11,9 @@
 
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
-#include "detector/calibration.h"
 #include "detector_screen_fixture.h"
 #include "device_fixture.h"
+#include "measurement/calibration.h"
 #include "runtime/device_state.h"
 
 namespace {
@@ -230,18 +230,22 @@ TEST_F(DetectionTest, OfdmPeakPairsDecideByNoiseAndSpacing) {
 }
 
 // Guards out-of-range conversions: a settings file that the PC link's reload took in unchecked
-// can make a calibration far beyond any level, or no number at all.
-TEST_F(DetectionTest, LevelsStayInTheirTypeAndANonNumberIsTheFloor) {
+// can make a calibration far beyond any level, or no number at all. A level that its stored
+// forms would hold at an end (the 16 bits of the whole dBmV/m, a field strength beyond any
+// integer) or that is no number is no signal: no leak, the level of no signal.
+TEST_F(DetectionTest, LevelsStayInTheirTypeAndOneHeldAtAnEndIsNoSignal) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double calibration;
         int16_t qamLevel;  // of a trace peaking at 2^28 (84.3 dB) with a zero tail
         uint8_t qamState;
-        int16_t ofdmLevel;  // of a detected pair of power 10^6 (60 dB)
+        int16_t ofdmLevel;  // of a pair of power 10^6 (60 dB) that the peaks call detected
+        uint8_t ofdmState;
     };
     const Case cases[] = {
-        {1.0e6, 32767, 2, 32767}, {-1.0e6, -90, 1, -32768}, {std::nan(""), -90, 1, -90},
-        {-inf, -90, 1, -90},      {inf, -90, 1, -90},       {32700.0, 32767, 2, 32760},
+        {1.0e6, -90, 1, -90, 1},      {-1.0e6, -90, 1, -90, 1}, {std::nan(""), -90, 1, -90, 1},
+        {-inf, -90, 1, -90, 1},       {inf, -90, 1, -90, 1},    {32700.0, -90, 1, -90, 1},
+        {-110.0, -25, 2, -50, 2},     {190.0, 274, 2, 250, 2},  {-32000.0, -90, 1, -31940, 2},
     };
     const std::vector<int32_t> t = cleanTrace();
     const int32_t power[2] = {1000000, 800000};
@@ -255,10 +259,17 @@ TEST_F(DetectionTest, LevelsStayInTheirTypeAndANonNumberIsTheFloor) {
         EXPECT_TRUE(std::isfinite(det().detectionThreshold[0])) << c.calibration;
         EXPECT_GE(det().detectionThreshold[0], -80.0) << c.calibration;
 
+        if (c.qamState == 1) {
+            EXPECT_EQ(det().levelField[0], 0) << c.calibration;
+        }
+
         device.detector.ofdmCalibration[1] = c.calibration;
         measureOfdmBand(1, power, noise, position);
-        EXPECT_EQ(det().ofdmResult.bandState[1], 2) << c.calibration;
+        EXPECT_EQ(det().ofdmResult.bandState[1], c.ofdmState) << c.calibration;
         EXPECT_EQ(det().ofdmResult.levelDb[1], c.ofdmLevel) << c.calibration;
+        if (c.ofdmState == 1) {
+            EXPECT_EQ(det().levelField[1], 0) << c.calibration;
+        }
     }
 }
 
@@ -290,14 +301,16 @@ TEST_F(DetectionTest, UncheckedCalibrationSettingsGiveLevelsInRange) {
         for (int b = 1; b < 3; ++b) measureOfdmBand(b, power, noise, position);
         const int16_t levels[3] = {det().qamResult.levelDb[0], det().ofdmResult.levelDb[1],
                                    det().ofdmResult.levelDb[2]};
-        if (n > 1.0f) {
-            // +769 dB on top of the pilot's 32748 dB stops at the top of the 16 bits.
-            EXPECT_GT(levels[0], 700);
-            EXPECT_EQ(levels[1], INT16_MAX);
-            EXPECT_GT(levels[2], 700);
-        } else {
-            for (int b = 0; b < 3; ++b) EXPECT_EQ(levels[b], -90) << n << " band " << b;
+        // +769 dB is beyond any field strength, and on top of the pilot's 32748 dB beyond the
+        // 16 bits too: as much no signal as no number at all. No band reports a leak.
+        const uint8_t states[3] = {det().qamResult.bandState[0], det().ofdmResult.bandState[1],
+                                   det().ofdmResult.bandState[2]};
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_EQ(levels[b], -90) << n << " band " << b;
+            EXPECT_EQ(states[b], 1) << n << " band " << b;
+            EXPECT_EQ(det().levelField[b], 0) << n << " band " << b;
         }
+        EXPECT_EQ(det().detectionThreshold[0], -80.0) << n << ": the noise of no signal";
     }
 }
 

@@ -296,6 +296,20 @@ TEST_F(DetectorKeysTest, ConnectionScreenTakesTheStepsAndTheDownload) {
     EXPECT_EQ(device.OperationMode, 0);
 }
 
+// Guards a first Level frame after the download that was the connection screen's head with a
+// pending notice's box: the screen was drawn before the screen state said it measured.
+TEST_F(DetectorKeysTest, TheDownloadDrawsTheLevelScreenAsAMeasurementScreen) {
+    device.ModeScreen = 2;
+    device.workOrders.noWifiNotice = 1;
+    EXPECT_EQ(connectionKeys(EventModeSecond), 0);
+    ASSERT_EQ(device.ModeScreen, 3);
+    const std::vector<uint32_t> drawn = frame();
+    EXPECT_EQ(indexAt(120, 178), 2) << "the pending notice's red box";
+    clearScreen();
+    drawLevelScreen();
+    EXPECT_TRUE(frame() == drawn) << "the Level screen with the notice over it, as every redraw";
+}
+
 TEST_F(DetectorKeysTest, TheConnectionTakesTheServerListAlsoWithoutTheDemonstration) {
     device.demoMode = 0;
     device.ModeScreen = 2;

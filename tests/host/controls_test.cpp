@@ -15,6 +15,7 @@
 
 #include "device_fixture.h"
 #include "display/framebuffer.h"
+#include "display/present_frame.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script.h"
 #include "host/headless/script_runner.h"
@@ -142,6 +143,27 @@ TEST_F(ControlsTest, BatteryLevelShowsWithTheNextFrameAndTheNoticeBelow25) {
     }
 }
 
+// Guards a switched-off instrument that showed both low-battery boxes on its black screen.
+TEST_F(ControlsTest, ASwitchedOffInstrumentShowsBlackWhateverTheCharge) {
+    const std::vector<uint32_t> black(kScreenPixels, 0);
+    controls().setBattery(20);
+    script("key KeyPower");
+    EXPECT_EQ(shown(120, 150), kRed) << "the start-up screen is the first frame of an "
+                                        "instrument that is on";
+    script("wait 1500; key KeyPower");
+    EXPECT_EQ(shown(120, 150), kRed) << "over the shut-down question";
+    script("key KeyF1");
+    ASSERT_EQ(device.deviceOn, 0);
+    EXPECT_TRUE(shows(black)) << "after \"Yes\"";
+    // A frame presented while off (a window's repaint, a PC served) is as black, at any
+    // charge, and a charge set meanwhile brings nothing back.
+    for (uint8_t percent : {uint8_t{10}, uint8_t{70}, uint8_t{0}}) {
+        controls().setBattery(percent);
+        presentFrame();
+        EXPECT_TRUE(shows(black)) << int(percent);
+    }
+}
+
 TEST_F(ControlsTest, BatteryRunsDownOnePercentAMinuteWhileTheInstrumentIsOn) {
     controls().setBattery(3);
     controls().runDownBattery();
@@ -188,6 +210,32 @@ TEST_F(ControlsTest, ClockSetRunsOnWithShellTimeFromTheMomentItWasSet) {
     EXPECT_EQ(t.hour, 0);
     EXPECT_EQ(t.minute, 0);
     EXPECT_EQ(t.second, 0);
+}
+
+// Guards a clock that ran past 9999 into "01.01.1000" cut at the screen's edge and trace names
+// of the year 10000.
+TEST_F(ControlsTest, TheClockStopsAtTheLastSecondOfTheYear9999) {
+    int64_t last = 0;
+    ASSERT_TRUE(parseUtcTimestamp("9999-12-31T23:59:59Z", last));
+    int64_t beyond = 0;
+    EXPECT_FALSE(parseUtcTimestamp("10000-01-01T00:00:00Z", beyond)) << "no clock line beyond";
+    script("clock 9999-12-31T23:59:58Z; wait 999");
+    EXPECT_EQ(controls().clockSeconds(), last - 1);
+    script("wait 1");
+    EXPECT_EQ(controls().clockSeconds(), last);
+    script("wait 86400000");
+    EXPECT_EQ(controls().clockSeconds(), last) << "a day later";
+    const UtcTime t = headless->utcNow();
+    EXPECT_EQ(t.year, 9999);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 23);
+    EXPECT_EQ(t.minute, 59);
+    EXPECT_EQ(t.second, 59);
+    // The shell's own clock, as a computer's set that late gives it, stops there as well.
+    HeadlessShell late(last - 1);
+    late.wait(3600000);
+    EXPECT_EQ(late.clockSeconds(), last);
 }
 
 TEST_F(ControlsTest, EveryCallTellsTheScriptLineThatRepeatsIt) {
@@ -382,12 +430,111 @@ TEST_F(ControlsTest, EventsRaisedWhileAPcIsServedWaitUntilTheLinkLetsGo) {
     EXPECT_EQ(shown(120, 178), kRed) << "in order: \"No WiFi network\" shows over the other";
 }
 
+// Guards a "No WiFi network" that outlived a power cycle and came back over the next download's
+// first Level frame.
+TEST_F(ControlsTest, PendingNoticesEndWithThePowerCycle) {
+    // A drive on the Level screen, the condition raised (none for nullptr), a power cycle and
+    // a new entry at a set clock: the first frame of the new entry's Level screen.
+    const auto firstLevelFrameAfterACycle = [this](const char* name) {
+        restart();
+        onLevelScreen();
+        if (name != nullptr) controls().setNetwork(condition(name));
+        script("key KeyPower; key KeyF1; key KeyPower; wait 1500");
+        const WorkOrderState& w = device.workOrders;
+        EXPECT_EQ(w.noWifiNotice, 0);
+        EXPECT_EQ(w.connectionNotice, 0);
+        EXPECT_EQ(w.lookingForSignal, 0);
+        EXPECT_EQ(w.serverNoResponse, 0);
+        script("clock 2026-03-02T08:05:09Z; key KeyOk; key KeyF1");
+        for (int ms = 0; ms < 10000 && device.ModeScreen != 3; ms += 10) headless->wait(10);
+        EXPECT_EQ(device.ModeScreen, 3);
+        return shownFrame();
+    };
+    const std::vector<uint32_t> plain = firstLevelFrameAfterACycle(nullptr);
+    for (const char* name : {"no-wifi-network", "server-not-answering", "no-wireless-signal",
+                             "hub-no-data", "outside-hub"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(firstLevelFrameAfterACycle(name) == plain);
+    }
+}
+
+// Guards an abandoned connection whose timer steps reached the next entry: "Connection - OK"
+// over the live Level screen, the download completed by the old chain's timer.
+TEST_F(ControlsTest, LeavingAModeStopsItsConnectionSteps) {
+    struct Mode {
+        const char* name;
+        const char* choose;  // selects the mode on the mode menu
+        const char* back;    // leaves its question for the mode menu
+    };
+    for (const Mode mode : {Mode{"detector", "key Key1", "key KeyF4"},
+                            Mode{"work orders", "key Key3", "key KeyExit"}}) {
+        SCOPED_TRACE(mode.name);
+        const std::string choose = mode.choose;
+        // The mode entered afresh at a set clock, its question answered "Yes": what it shows
+        // every 50 ms for 7 s.
+        const auto entry = [&] {
+            script("clock 2026-03-02T08:05:09Z; " + choose + "; key KeyOk; key KeyF1");
+            std::vector<std::vector<uint32_t>> frames;
+            for (int ms = 0; ms < 7000; ms += 50) {
+                headless->wait(50);
+                frames.push_back(shownFrame());
+            }
+            return frames;
+        };
+        // Left before the connection steps, and after each of them (120, then 122).
+        for (int leftAt : {500, 1500, 2500, 3500}) {
+            SCOPED_TRACE(leftAt);
+            const std::string wait = "; wait " + std::to_string(leftAt) + "; ";
+            // The first entry goes no further than the question, which starts no timer.
+            restart();
+            script("key KeyPower; wait 1500; " + choose + "; key KeyOk; " + mode.back + wait +
+                   "wait 100");
+            ASSERT_EQ(device.OperationMode, 0);
+            const auto plain = entry();
+            restart();
+            script("key KeyPower; wait 1500; " + choose + "; key KeyOk; key KeyF1" + wait +
+                   "key KeyExit; wait 100");
+            ASSERT_EQ(device.OperationMode, 0) << "left for the mode menu";
+            EXPECT_TRUE(entry() == plain);
+        }
+    }
+}
+
+// Guards a condition in the first second after power-on that ended the start-up screen at once:
+// the mode menu beneath it took the event as a redraw.
+TEST_F(ControlsTest, ConditionsDuringTheStartUpScreenWaitUntilItHasEnded) {
+    script("key KeyPower; wait 1000");
+    const std::vector<uint32_t> menu = shownFrame();
+    restart();
+    script("key KeyPower");
+    const std::vector<uint32_t> startup = shownFrame();
+    ASSERT_FALSE(shows(menu));
+    for (const char* name : {"no-wireless-signal", "server-not-answering", "no-wifi-network"}) {
+        EXPECT_TRUE(controls().setNetwork(condition(name))) << name << " is held";
+        EXPECT_TRUE(shows(startup)) << name;
+    }
+    headless->wait(999);
+    EXPECT_TRUE(shows(startup)) << "the start-up screen has its second";
+    headless->wait(1);
+    EXPECT_TRUE(shows(menu));
+    headless->wait(200);  // the held conditions are raised with the expiries that follow
+    EXPECT_TRUE(shows(menu)) << "the mode menu takes none of them";
+    EXPECT_EQ(device.workOrders.connectionNotice, 0);
+    EXPECT_EQ(device.workOrders.noWifiNotice, 0);
+    // Nothing is left held: a later condition reaches its screen at once.
+    script("key KeyOk; key KeyF1; wait 8000");
+    ASSERT_EQ(device.ModeScreen, 3);
+    EXPECT_TRUE(controls().setNetwork(condition("server-not-answering")));
+    EXPECT_EQ(device.workOrders.connectionNotice, 3);
+}
+
 // Screens that take no condition, or none of some: each is reached by a reference scenario
 // (or a script of its own) and must stay as it is, frame and record, after every condition.
-// The detector's connection and measurement screens take them all. Two screens are not here
-// because the screen beneath redraws itself for any code, a connection event included, as
-// for a key that moves nothing: the start-up screen (the mode menu is beneath it) and the
-// "Uploading report" notice, which stays only until the work-order screen's next redraw.
+// The detector's connection and measurement screens take them all. The start-up screen takes
+// none because conditions wait until it has ended. One screen is not here because the screen
+// beneath redraws itself for any code, a connection event included, as for a key that moves
+// nothing: the "Uploading report" notice, which stays only until the work-order screen's next
+// redraw.
 enum class Taken { None, NoticesBehindQuestion, OnlyConnectionSteps };
 
 struct StillScreen {
@@ -398,6 +545,7 @@ struct StillScreen {
 };
 
 const StillScreen kStillScreens[] = {
+    {"start-up screen", nullptr, "key KeyPower; wait 500", Taken::None},
     {"mode menu", "mode_menu", nullptr, Taken::None},
     {"mode menu, second item", "mode_menu_second_item", nullptr, Taken::None},
     {"brightness page", "brightness_dimmed", nullptr, Taken::None},

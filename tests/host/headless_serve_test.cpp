@@ -32,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);  // generous, for a loaded machine
+// The serve's own time. The PC must have connected before it runs out, and a loaded machine may
+// keep the test from seeing the port for a good while after the shell starts serving.
+constexpr int kServeMs = 2000;
 
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,6 +81,7 @@ protected:
             if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_NE(port, 0) << "the shell does not listen";
+        listening = Clock::now();
         pc = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in where{};
         where.sin_family = AF_INET;
@@ -113,6 +117,11 @@ protected:
 
     bool stillRunning() { return waitpid(shell, nullptr, WNOHANG) == 0; }
 
+    // The serve began before its port was seen, so its time is up a little after this.
+    void waitUntilTheServesTimeIsUp() {
+        std::this_thread::sleep_until(listening + std::chrono::milliseconds(kServeMs + 500));
+    }
+
     size_t filesInMap() {
         return static_cast<size_t>(
             std::distance(fs::directory_iterator(dir / "map"), fs::directory_iterator{}));
@@ -122,13 +131,14 @@ protected:
     pid_t shell = -1;
     bool exited = false;
     int pc = -1;
+    Clock::time_point listening;
 };
 
 TEST_F(HeadlessServeTest, APcInTheMiddleOfAWriteHoldsTheServeUntilItLeaves) {
-    startServing(300);
+    startServing(kServeMs);
     ASSERT_EQ(exchange(pathRequest(167, "map/new.inf")).size(), 4u);
     ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);      // not the last block
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the serve's time is up
+    waitUntilTheServesTimeIsUp();
     EXPECT_TRUE(stillRunning());
     EXPECT_EQ(filesInMap(), 2u);  // the file and the write's temporary file
     ASSERT_EQ(exchange(request(163, {'w'}, 1)).size(), 4u);  // the last block
@@ -140,10 +150,10 @@ TEST_F(HeadlessServeTest, APcInTheMiddleOfAWriteHoldsTheServeUntilItLeaves) {
 }
 
 TEST_F(HeadlessServeTest, APcThatLeavesInTheMiddleOfAWriteLeavesTheOldFile) {
-    startServing(300);
+    startServing(kServeMs);
     ASSERT_EQ(exchange(pathRequest(167, "map/new.inf")).size(), 4u);
     ASSERT_EQ(exchange(request(163, {'n', 'e'})).size(), 4u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    waitUntilTheServesTimeIsUp();
     EXPECT_TRUE(stillRunning());
     close(pc);
     pc = -1;

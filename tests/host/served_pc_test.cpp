@@ -3,11 +3,14 @@
 // the measurement tick does not break into a transfer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "device_fixture.h"
 #include "host/headless/headless_shell.h"
 #include "instrument/events.h"
+#include "link/link_poll.h"
 #include "link/link_protocol.h"
 #include "link/link_socket.h"
 #include "link_peer.h"
@@ -25,6 +28,16 @@ protected:
         setPlatform(&headless);
     }
 
+    // The shell polls the link, as when its listener is readable, until the PC is taken. A
+    // wait would not take it: virtual time serves no PC.
+    static void takePc() {
+        for (int i = 0; i < 2000 && device.linkState == 0; ++i) {
+            pollLink();
+            if (device.linkState == 0) usleep(1000);
+        }
+        ASSERT_EQ(device.linkState, LinkHello);
+    }
+
     // The PC says goodbye and sees its connection closed.
     static void leave(Peer& pc) {
         pc.send(request(LinkGoodbye));
@@ -36,9 +49,9 @@ protected:
 
 TEST_F(ServedPcTest, StartUpGoesOnWhenAPcServedInItsFirstSecondLeaves) {
     headless.pressKey(KeyPower);
+    headless.wait(300);
     Peer pc(linkPort());
-    headless.wait(300);  // the link's poll takes the PC
-    ASSERT_EQ(device.linkState, LinkHello);
+    ASSERT_NO_FATAL_FAILURE(takePc());
     headless.wait(2700);  // the start-up screen's second ends meanwhile
     EXPECT_NE(pixel(1, 280), kInk);
     leave(pc);
@@ -69,8 +82,7 @@ TEST_F(ServedPcTest, DetectorStepsWaitForThePcAndTheTickLeavesItsTransferAlone) 
     // On the Level screen every tick logs a point; ticks missed while a PC is served
     // give one when it leaves.
     Peer again(linkPort());
-    headless.wait(100);
-    ASSERT_NE(device.linkState, 0);
+    ASSERT_NO_FATAL_FAILURE(takePc());
     const int32_t logged = device.map.trackPos;
     headless.wait(3000);
     EXPECT_EQ(device.map.trackPos, logged);
@@ -78,6 +90,30 @@ TEST_F(ServedPcTest, DetectorStepsWaitForThePcAndTheTickLeavesItsTransferAlone) 
     EXPECT_EQ(device.map.trackPos, logged + 1);
     headless.wait(1000);
     EXPECT_EQ(device.map.trackPos, logged + 2);
+}
+
+// Guards a scripted run that froze when a PC connected during a virtual wait: the link's poll
+// took the PC, nothing served it in virtual time, and the rest of the wait stood still.
+TEST_F(ServedPcTest, APcThatConnectsDuringAWaitWaitsForTheNextServe) {
+    headless.pressKey(KeyPower);
+    Peer pc(linkPort());
+    headless.wait(1500);
+    EXPECT_EQ(device.link.connected, 0) << "not taken";
+    EXPECT_EQ(device.linkState, 0);
+    EXPECT_EQ(pixel(1, 280), kInk) << "the start-up screen ended on time";
+    headless.pressKey(KeyOk);
+    headless.pressKey(KeyF1);
+    headless.wait(5000);
+    EXPECT_EQ(device.ModeScreen, 3) << "the detector connected and measures";
+    EXPECT_EQ(device.link.connected, 0);
+
+    pc.send(request(LinkHello));
+    pc.send(request(LinkGoodbye));
+    headless.serve(200);  // the PC is taken, served and leaves
+    EXPECT_EQ(device.link.connected, 0);
+    const Bytes reply = pc.take(4, 2000);
+    ASSERT_EQ(reply.size(), 4u);
+    EXPECT_EQ(reply[0], LinkHello);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(EventsTest, ResultsBecomeTimerRequests) {
         {1, {{true, 2, 1000}, {true, 5, 1000}}},
         {2, {{true, 2, 1000}, {true, 5, 1000}}},
         {3, {}},
-        {4, {{false, 2, 0}}},
+        {4, {{false, 2, 0}, {false, 5, 0}, {false, 6, 0}, {false, 7, 0}}},  // a mode left
         {5, {{true, 6, 1000}}},
         {8, {{true, 5, 1000}}},
         {9, {}},

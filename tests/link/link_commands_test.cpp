@@ -349,6 +349,22 @@ TEST_F(LinkCommandsTest, ReloadRereadsTheFilesRedrawsAndRepeatsThePreviousReply)
     EXPECT_TRUE(next.nothingBeforeHello());
 }
 
+// The reload checks nothing else, but the clock offset is held as at power-on.
+TEST_F(LinkCommandsTest, ReloadHoldsTheClockOffsetWithinADay) {
+    fs::create_directories("serv");
+    device.settings.clockOffsetHours = 48;
+    ASSERT_EQ(writeSettings(), 1);
+    hostKey(KeyPower);
+    EXPECT_EQ(device.settings.clockOffsetHours, 23) << "at power-on";
+    device.settings.clockOffsetHours = -40;
+    ASSERT_EQ(writeSettings(), 1);
+    device.settings.clockOffsetHours = 0;
+    Peer pc(port);
+    pc.send(request(LinkReload));
+    EXPECT_TRUE(pc.nothingBeforeHello());
+    EXPECT_EQ(device.settings.clockOffsetHours, -23) << "at the reload";
+}
+
 TEST_F(LinkCommandsTest, ReloadWhileSwitchedOffKeepsTheScreenDark) {
     Peer pc(port);
     device.display.framebuffer[1000] = 0;

@@ -42,7 +42,9 @@ TEST_F(SettingsFileTest, MissingFileKeepsTheRecord) {
 
 TEST_F(SettingsFileTest, FullFileReplacesTheRecord) {
     Bytes b;
-    b.i32(41).fill(2, 0xAA).u8(5).fill(kSettingsSize - 7, 0x01);
+    // 0x01 everywhere after the server index, but a clock offset within the day that reading
+    // keeps (0x0101 hours would be held at 23).
+    b.i32(41).fill(2, 0xAA).u8(5).fill(41, 0x01).i16(-7).fill(kSettingsSize - 50, 0x01);
     writeFile("serv/settings", b.v);
     EXPECT_EQ(readSettings(), 1);
     EXPECT_EQ(encodedRecord(), b.v);
@@ -74,10 +76,12 @@ TEST_F(SettingsFileTest, ByteInsideAFieldReplacesOnlyThatByte) {
 
 TEST_F(SettingsFileTest, LongerFileUsesTheFirst200Bytes) {
     Bytes b;
-    b.fill(kSettingsSize, 0x02).fill(50, 0x7F);
+    b.fill(48, 0x02).i16(2).fill(kSettingsSize - 50, 0x02);  // an offset of 2 hours at 48
+    const std::vector<uint8_t> record = b.v;
+    b.fill(50, 0x7F);
     writeFile("serv/settings", b.v);
     EXPECT_EQ(readSettings(), 1);
-    EXPECT_EQ(encodedRecord(), std::vector<uint8_t>(kSettingsSize, 0x02));
+    EXPECT_EQ(encodedRecord(), record);
 }
 
 TEST_F(SettingsFileTest, EmptyFileCountsAsReadAndChangesNothing) {
@@ -97,6 +101,21 @@ TEST_F(SettingsFileTest, ReferenceLevelIsHeldToItsFourIndices) {
         writeFile("serv/settings", b);
         EXPECT_EQ(readSettings(), 1);
         EXPECT_EQ(device.settings.scanRefLevel, c[1]) << int(c[0]);
+    }
+}
+
+// Guards trace names such as "0. 03.02.2026 32751-05-11.bmp": one day added or taken off
+// cannot bring the hour of an offset of 24 hours or more into 0..23.
+TEST_F(SettingsFileTest, ClockOffsetIsHeldWithinADay) {
+    const int16_t cases[][2] = {{0, 0},     {5, 5},      {23, 23},       {24, 23},    {48, 23},
+                                {32767, 23}, {-23, -23}, {-24, -23}, {-32768, -23}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b(kSettingsSize, 0);
+        b[48] = static_cast<uint8_t>(c[0] & 0xFF);
+        b[49] = static_cast<uint8_t>((c[0] >> 8) & 0xFF);
+        writeFile("serv/settings", b);
+        EXPECT_EQ(readSettings(), 1);
+        EXPECT_EQ(device.settings.clockOffsetHours, c[1]) << c[0];
     }
 }
 

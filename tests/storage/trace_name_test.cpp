@@ -48,7 +48,8 @@ TEST_F(TraceNameTest, NumberDateAndTime) {
 
 TEST_F(TraceNameTest, HourOffsetIsBroughtIntoTheDayOnce) {
     // 24 is added or subtracted once: an offset of more than a day leaves the hour outside
-    // 0..23, as the clock display shows it.
+    // 0..23, as the clock display shows it. (Reading the settings holds the offset within a
+    // day, so no file brings one.)
     const struct {
         int32_t hour;
         int16_t offset;

@@ -76,7 +76,10 @@ void HeadlessShell::click(int32_t x, int32_t y) {
 }
 
 void HeadlessShell::wait(int64_t ms) {
+    // Virtual time serves no PC: one that connects meanwhile waits for the next serve.
+    holdNewConnections(true);
     timers_.advanceTo(timers_.now() + ms, [this](int32_t n) { expire(n); });
+    holdNewConnections(false);
 }
 
 void HeadlessShell::serve(int64_t ms) {

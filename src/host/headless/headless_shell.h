@@ -36,7 +36,8 @@ public:
     void pressKey(KeyCode code);
     // A mouse click at window client coordinates; off the keys it does nothing.
     void click(int32_t x, int32_t y);
-    // Moves virtual time on by `ms`, firing the timers that fall due; no real time passes.
+    // Moves virtual time on by `ms`, firing the timers that fall due; no real time passes. A PC
+    // that connects meanwhile is not accepted: it waits for the next serve.
     void wait(int64_t ms);
     // Runs `ms` of real time, firing each timer when the wall clock reaches it and serving
     // the PC link as soon as its socket is readable (and every 10 ms while a PC is served).
