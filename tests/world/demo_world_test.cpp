@@ -27,6 +27,42 @@ std::vector<int32_t> drawsFromSeed(int n) {
     return r;
 }
 
+// The demonstration generator: state' = 1664525 * state + 1013904223 (mod 2^32), each draw
+// bits 16..30 of the new state. Run backwards, it gives a state that leads to chosen draws.
+constexpr uint32_t kMultiplier = 1664525u;
+constexpr uint32_t kIncrement = 1013904223u;
+constexpr uint32_t inverseModulo2To32(uint32_t a) {
+    uint32_t x = a;  // right in the low 3 bits for odd a; each step doubles that
+    for (int i = 0; i < 5; ++i) x *= 2u - a * x;
+    return x;
+}
+constexpr uint32_t kInverseMultiplier = inverseModulo2To32(kMultiplier);
+static_assert(kMultiplier * kInverseMultiplier == 1u);
+
+// A generator state after which draw number `skip` (counting from 0) is r1 and the next r2;
+// the instrument's own generator is asked to confirm it.
+uint32_t stateDrawing(int skip, int32_t r1, int32_t r2) {
+    for (uint32_t free = 0; free < (1u << 17); ++free) {
+        const uint32_t s1 = (free >> 16) << 31 | static_cast<uint32_t>(r1) << 16 | (free & 0xFFFFu);
+        const uint32_t s2 = s1 * kMultiplier + kIncrement;
+        if (static_cast<int32_t>((s2 >> 16) & 0x7FFFu) != r2) continue;
+        uint32_t s = s1;
+        for (int i = 0; i <= skip; ++i) s = (s - kIncrement) * kInverseMultiplier;
+
+        const uint32_t kept = device.world.randomState;
+        device.world.randomState = s;
+        for (int i = 0; i < skip; ++i) demoRandom();
+        const int32_t d1 = demoRandom();
+        const int32_t d2 = demoRandom();
+        device.world.randomState = kept;
+        EXPECT_EQ(d1, r1) << "draw " << skip;
+        EXPECT_EQ(d2, r2) << "draw " << skip + 1;
+        return s;
+    }
+    ADD_FAILURE() << "no state draws " << r1 << " then " << r2;
+    return 0;
+}
+
 using DemoWorld = DeviceTest;
 
 TEST_F(DemoWorld, RandomDrawsStayIn0To32767AndRepeatAfterTheSeed) {
@@ -106,6 +142,40 @@ TEST_F(DemoWorld, ChannelTablesTakeTheirDrawsInOrder) {
     EXPECT_EQ(demoRandom(), r[next]);
 }
 
+TEST_F(DemoWorld, ChannelTablesFromChosenDraws) {
+    // Draws 0..149: noise 150 + trunc(r / 1000). From draw 150: a carrier attempt draws r1 for
+    // the channel trunc(r1 / 200) and, when that is below 150, r2 for the amplitude
+    // trunc(r2 / 10) + 700.
+    const WorldState& w = device.world;
+    const struct {
+        const char* why;
+        int draw;
+        int32_t r1, r2;
+        const int32_t* value;
+        int32_t expected;
+    } cases[] = {
+        {"channel 0: 150 + 32", 0, 32767, 999, &w.noiseFloor[0], 182},
+        {"channel 1: 999 adds nothing", 0, 32767, 999, &w.noiseFloor[1], 150},
+        {"channel 148: 150 + 1", 148, 1000, 12999, &w.noiseFloor[148], 151},
+        {"channel 149: 150 + 12", 148, 1000, 12999, &w.noiseFloor[149], 162},
+        {"the first attempt: 1599 / 200 is channel 7, 555 + 700", 150, 1599, 5555, &w.carrier[7],
+         1255},
+        {"29999 / 200 is the last channel, 3276 + 700", 150, 29999, 32767, &w.carrier[149], 3976},
+    };
+    for (const auto& c : cases) {
+        device.world.randomState = stateDrawing(c.draw, c.r1, c.r2);
+        initDemoWorld();
+        EXPECT_EQ(*c.value, c.expected) << c.why;
+    }
+
+    // 30000 / 200 is channel 150, beyond the plan: the attempt draws no amplitude, and the
+    // next draw, 1999, is the next attempt's channel, 9.
+    device.world.randomState = stateDrawing(150, 30000, 1999);
+    initDemoWorld();
+    EXPECT_GE(w.carrier[9], 700);
+    EXPECT_LE(w.carrier[9], 3976);
+}
+
 class Simulation : public DeviceTest {
 protected:
     void SetUp() override {
@@ -115,36 +185,83 @@ protected:
     }
 };
 
-TEST_F(Simulation, DetectorStepDrawsPeaksThenBarsThenTraces) {
+TEST_F(Simulation, DetectorStepSetsThePeakPairsAndThePositionAndTakesItsDraws) {
     device.OperationMode = 1;
     device.map.trackPos = 5;
-    const uint32_t state = device.world.randomState;
-    std::vector<int32_t> r;
-    for (int i = 0; i < 7 + 3 * kTraceSamples + 1; ++i) r.push_back(demoRandom());
-    device.world.randomState = state;
+    const uint32_t start = device.world.randomState;
+    // Six peak noises, the signal bars, then three draws for each of the 7200 trace samples.
+    for (int i = 0; i < 6 + 1 + 3 * 7200; ++i) demoRandom();
+    const uint32_t after = device.world.randomState;
+    device.world.randomState = start;
 
     simulationStep();
     const DetectorState& d = device.detector;
+    EXPECT_EQ(device.world.randomState, after);
     EXPECT_EQ(d.fix.x, device.world.demoRoute[5].x);
     EXPECT_EQ(d.fix.y, device.world.demoRoute[5].y);
-    EXPECT_EQ(d.peakNoise[0][0], static_cast<int32_t>(r[0] * 0.1 + 2000));
-    EXPECT_EQ(d.peakNoise[0][1], static_cast<int32_t>(r[1] * 0.1 + 2000));
-    EXPECT_EQ(d.peakNoise[2][1], static_cast<int32_t>(r[5] * 0.1 + 2000));
-    EXPECT_EQ(d.peakPower[1][0], 1000000);
-    EXPECT_EQ(d.peakPosition[0][0], 2197);
-    EXPECT_EQ(d.peakPosition[1][1], 2155);
-    EXPECT_EQ(d.peakPosition[2][0], 2100);
-    EXPECT_EQ(d.peakPosition[2][1], 2063);
-    EXPECT_EQ(device.world.signalBars, r[6] > 16000 ? 5 : 4);
-    // Sample 0 of trace 1 takes the first of its three draws, trace 2 the second.
-    const double h0 =
-        std::fabs(std::sin(4 * std::numbers::pi * -205.0) / (4 * std::numbers::pi * -205.0) * 0.5);
-    const double n1 = r[7] * 0.000001 + h0;
-    EXPECT_EQ(d.trace1[0], static_cast<int32_t>(n1 * n1 * 1073741824.0));
-    const double n2 = r[8] * 0.000001 + h0;
-    EXPECT_EQ(d.trace2[0], static_cast<int32_t>(n2 * n2 * 1073741824.0));
-    EXPECT_EQ(demoRandom(), r.back());
+    const int32_t positions[3][2] = {{2197, 2155}, {2197, 2155}, {2100, 2063}};
+    for (int b = 0; b < 3; ++b) {
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_EQ(d.peakPower[b][j], 1000000) << b << j;
+            EXPECT_EQ(d.peakPosition[b][j], positions[b][j]) << b << j;
+        }
+    }
     EXPECT_EQ(device.map.trackPos, 5);  // the track logging advances it, not the step
+}
+
+TEST_F(Simulation, DetectorStepValuesFromChosenDraws) {
+    // Draws 0..5: the peaks' noise trunc(r * 0.1 + 2000), band by band, first peak first.
+    // Draw 6: 5 signal bars above 16000, else 4. Draws 7 + 3k and 8 + 3k: traces 1 and 2 at
+    // sample k, trunc((r / 10^6 + h)^2 * 2^30), h = |sinc(4 pi (k / 10 - 205))| / 2, h = 1/2 at
+    // the peak and about 0 at sample 0.
+    DetectorState& d = device.detector;
+    const struct {
+        const char* why;
+        int draw;
+        int32_t r1, r2;
+        const int32_t* first;
+        const int32_t* second;
+        int32_t expectFirst, expectSecond;
+    } cases[] = {
+        {"first band: 1234.5 + 2000, 3276.7 + 2000", 0, 12345, 32767, &d.peakNoise[0][0],
+         &d.peakNoise[0][1], 3234, 5276},
+        {"second band: 500 + 2000, 2000 + 2000", 2, 5000, 20000, &d.peakNoise[1][0],
+         &d.peakNoise[1][1], 2500, 4000},
+        {"third band: 0.9 + 2000 is cut, 1 + 2000", 4, 9, 10, &d.peakNoise[2][0],
+         &d.peakNoise[2][1], 2000, 2001},
+        {"sample 0: 0.005^2 * 2^30 = 26843.5, 0.001^2 * 2^30 = 1073.7", 7, 5000, 1000,
+         &d.trace1[0], &d.trace2[0], 26843, 1073},
+        {"the peak: 0.25 * 2^30, 0.532767^2 * 2^30 = 304771605.6", 7 + 3 * 2050, 0, 32767,
+         &d.trace1[2050], &d.trace2[2050], 268435456, 304771605},
+        {"beside it, sin(0.4 pi) / (0.4 pi) = 0.756827: h^2 = 0.143197, (h + 0.01)^2 = 0.150866",
+         7 + 3 * 2049, 0, 10000, &d.trace1[2049], &d.trace2[2049], 153756258, 161989997},
+        {"the lobe is even: sample 2051 as 2049", 7 + 3 * 2051, 0, 0, &d.trace1[2051],
+         &d.trace2[2051], 153756258, 153756258},
+        {"two off, sin(0.8 pi) / (0.8 pi) = 0.233872: h^2 = 0.013674", 7 + 3 * 2048, 0, 0,
+         &d.trace1[2048], &d.trace2[2048], 14682416, 14682416},
+        {"five off, sin(2 pi) = 0: the lobe has ended", 7 + 3 * 2055, 0, 1000, &d.trace1[2055],
+         &d.trace2[2055], 0, 1073},
+    };
+    device.OperationMode = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        device.map.trackPos = 5;
+        device.world.randomState = stateDrawing(c.draw, c.r1, c.r2);
+        simulationStep();
+        EXPECT_EQ(*c.first, c.expectFirst);
+        EXPECT_EQ(*c.second, c.expectSecond);
+    }
+
+    const struct {
+        int32_t r;
+        uint8_t bars;
+    } bars[] = {{16000, 4}, {16001, 5}, {0, 4}, {32767, 5}};
+    for (const auto& c : bars) {
+        device.map.trackPos = 5;
+        device.world.randomState = stateDrawing(6, c.r, 0);
+        simulationStep();
+        EXPECT_EQ(device.world.signalBars, c.bars) << c.r;
+    }
 }
 
 TEST_F(Simulation, TracePeakStandsAt2050AboveAQuarterOfFullScale) {
@@ -169,21 +286,29 @@ TEST_F(Simulation, TracePeakStandsAt2050AboveAQuarterOfFullScale) {
 }
 
 TEST_F(Simulation, ThreeQamBandsAlternateTheSecondTraceWithTheThirdDraw) {
+    // Sample 0 takes draws 7, 8 and 9; with 1000 and 32767 as the last two, trace 2 shows
+    // 0.001^2 * 2^30 = 1073 from the second draw or 0.032767^2 * 2^30 = 1152851 from the third.
+    const struct {
+        const char* why;
+        uint8_t bandMode2;
+        uint8_t flagBefore, flagAfter;
+        int32_t trace2;
+    } cases[] = {
+        {"all QAM, the flag turning 1: the third draw", 1, 0, 1, 1152851},
+        {"all QAM, the flag turning 0: the second draw", 1, 1, 0, 1073},
+        {"one band OFDM: the second draw whatever the flag", 0, 0, 1, 1073},
+    };
     device.OperationMode = 1;
-    device.settings.bandMode[0] = device.settings.bandMode[1] = device.settings.bandMode[2] = 1;
-    device.detector.alternationFlag = 0;
-    const uint32_t state = device.world.randomState;
-    std::vector<int32_t> r;
-    for (int i = 0; i < 10; ++i) r.push_back(demoRandom());
-    device.world.randomState = state;
-    simulationStep();  // the flag turns 1: the third draw feeds trace 2
-    EXPECT_EQ(device.detector.alternationFlag, 1);
-    const double h0 =
-        std::fabs(std::sin(4 * std::numbers::pi * -205.0) / (4 * std::numbers::pi * -205.0) * 0.5);
-    const double n3 = r[9] * 0.000001 + h0;
-    EXPECT_EQ(device.detector.trace2[0], static_cast<int32_t>(n3 * n3 * 1073741824.0));
-    simulationStep();
-    EXPECT_EQ(device.detector.alternationFlag, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        device.settings.bandMode[0] = device.settings.bandMode[1] = 1;
+        device.settings.bandMode[2] = c.bandMode2;
+        device.detector.alternationFlag = c.flagBefore;
+        device.world.randomState = stateDrawing(8, 1000, 32767);
+        simulationStep();
+        EXPECT_EQ(device.detector.alternationFlag, c.flagAfter);
+        EXPECT_EQ(device.detector.trace2[0], c.trace2);
+    }
 }
 
 TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
@@ -234,27 +359,66 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     EXPECT_EQ(w.currentLeak.leakId, -1);
 }
 
-TEST_F(Simulation, ScannerPowersFollowTheFormulaAndTheGain) {
+TEST_F(Simulation, ScannerPowerOfAChannelFromItsTablesTheGainAndItsTwoDraws) {
+    // power = trunc(trunc(((g + r1 / 100000) * carrier + noise + trunc(r2 / 1000)) * 0.3)^2 * 0.1),
+    // channel i taking draws 2i (r1) and 2i + 1 (r2); g 3.0, 1.0, 0.3, 0.01 by reference index.
+    const struct {
+        const char* why;
+        uint8_t ref;
+        int channel;
+        int32_t carrier, noise, r1, r2, power;
+    } cases[] = {
+        {"g 3.0: 3000 + 150 = 3150, 945^2 = 893025", 0, 0, 1000, 150, 0, 0, 89302},
+        {"g 1.0: 1000 + 150 = 1150, 345^2 = 119025", 1, 0, 1000, 150, 0, 0, 11902},
+        {"g 0.3: 300 + 150 = 450, 135^2 = 18225", 2, 0, 1000, 150, 0, 0, 1822},
+        {"g 0.01: 10 + 150 = 160, 48^2 = 2304", 3, 0, 1000, 150, 0, 0, 230},
+        {"r1 20000 adds 0.2 to g: 1200 + 150 = 1350, 405^2 = 164025", 1, 0, 1000, 150, 20000, 0,
+         16402},
+        {"r2 9999 adds 9, not 9.999: 163 * 0.3 = 48.9, 48^2 = 2304", 1, 0, 0, 154, 0, 9999, 230},
+        {"the amplitude is cut before squaring: 1151 * 0.3 = 345.3, 345^2 = 119025", 1, 0, 1000,
+         151, 0, 0, 11902},
+        {"r1 scales, r2 adds: 1200 + 150 + 7 = 1357, 407^2 = 165649", 1, 0, 1000, 150, 20000, 7000,
+         16564},
+        {"channel 75, draws 150 and 151: 6400 + 170 + 7 = 6577, 1973^2 = 3892729", 0, 75, 2000,
+         170, 20000, 7000, 389272},
+        {"the last channel, draws 298 and 299: 1357 as above", 1, 149, 1000, 150, 20000, 7000,
+         16564},
+    };
     device.OperationMode = 2;
     device.files.channelCount = 150;
     WorldState& w = device.world;
-    for (int ref = 0; ref < 4; ++ref) {
-        device.settings.scanRefLevel = static_cast<uint8_t>(ref);
-        const double g = simulatedCarrierGain(ref);
-        const uint32_t state = w.randomState;
-        std::vector<int32_t> r;
-        for (int i = 0; i < 300; ++i) r.push_back(demoRandom());
-        w.randomState = state;
-        simulationStep();
-        for (int i = 0; i < 150; ++i) {
-            const double a =
-                (g + r[2 * i] * 0.00001) * w.carrier[i] + w.noiseFloor[i] + r[2 * i + 1] / 1000;
-            const int64_t t = static_cast<int64_t>(a * 0.3);
-            ASSERT_EQ(device.detector.trace1[i], static_cast<int32_t>(t * t * 0.1)) << i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        initDemoWorld();
+        device.settings.scanRefLevel = c.ref;
+        w.carrier[c.channel] = c.carrier;
+        w.noiseFloor[c.channel] = c.noise;
+        // Neighbours that would give other powers if a channel read the wrong tables' entry.
+        for (const int n : {c.channel - 1, c.channel + 1}) {
+            if (n < 0 || n >= 150) continue;
+            w.carrier[n] = 3000;
+            w.noiseFloor[n] = 180;
         }
+        w.randomState = stateDrawing(2 * c.channel, c.r1, c.r2);
+        simulationStep();
+        EXPECT_EQ(device.detector.trace1[c.channel], c.power);
     }
-    EXPECT_DOUBLE_EQ(simulatedCarrierGain(0), 3.0);
-    EXPECT_DOUBLE_EQ(simulatedCarrierGain(3), 0.01);
+}
+
+TEST_F(Simulation, ScannerStepWritesTheChannelPlanOnlyAndTakesTwoDrawsPerChannel) {
+    device.OperationMode = 2;
+    device.files.channelCount = 40;
+    int32_t* rawPower = device.detector.trace1;
+    for (int i = 0; i <= 40; ++i) rawPower[i] = -1;
+    const uint32_t start = device.world.randomState;
+    for (int i = 0; i < 80; ++i) demoRandom();
+    const uint32_t after80 = device.world.randomState;
+    device.world.randomState = start;
+    simulationStep();
+    EXPECT_EQ(device.world.randomState, after80);
+    // A power is a square times 0.1: never negative, so -1 marks a channel left alone.
+    for (int i = 0; i < 40; ++i) EXPECT_GE(rawPower[i], 0) << i;
+    EXPECT_EQ(rawPower[40], -1);
 }
 
 TEST_F(Simulation, WorkOrderStepLaysTheTrackUpToPoint19) {
