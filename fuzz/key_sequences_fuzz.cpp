@@ -38,7 +38,10 @@ private:
 // The firmware's own timers, in the order an input byte names them.
 constexpr int32_t kTimers[] = {1, 2, 4, 5, 6, 7};
 // Every event the network module raises, in the order an input byte names them.
-constexpr KeyCode kConnectionEvents[] = {105, 108, 109, 110, 111, 120, 121, 122, 123, 124, 125};
+constexpr KeyCode kConnectionEvents[] = {
+    EventChannelNotInPlan,   EventSynthesiserFailure, EventOtherTvStandard,  EventHubNoData,
+    EventOutsideHub,         EventConnectStep1,       EventNoWirelessSignal, EventConnectStep2,
+    EventServerNotAnswering, EventNoWifiNetwork,      EventWifiNetworkBack};
 constexpr int kKeyBytes = kKeyCount * 8;  // bytes 0..183: a key
 constexpr int kTimerBytes = 12;           // bytes 184..195: a timer expiry
 constexpr int kEventBytes = 12;           // bytes 196..207: a connection event (207: the last)

@@ -40,19 +40,19 @@ HandlerResult connectionKeys(KeyCode code) {
         case KeyExit:
         case KeyF4:
             return leaveMode();
-        case 105:
+        case EventChannelNotInPlan:
             showChannelNotAvailable();
             break;
-        case 108:
+        case EventSynthesiserFailure:
             showPllError();
             break;
-        case 109:
+        case EventOtherTvStandard:
             showServerStandard();
             break;
-        case 124:
+        case EventNoWifiNetwork:
             showNoWifi();
             break;
-        case 125:
+        case EventWifiNetworkBack:
             redrawPendingNotice();
             break;
         case EventModeSecond:

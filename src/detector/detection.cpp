@@ -31,8 +31,6 @@ constexpr int32_t kOfdmPairSpacing = 42;
 constexpr int32_t kOfdmPairTolerance = 5;
 constexpr int32_t kStillMetres = 15;
 constexpr int32_t kStillSeconds = 30;
-constexpr uint8_t kStandingStill = 5;
-constexpr uint8_t kMoving = 1;
 
 DetectorState& det() {
     return device.detector;
@@ -284,8 +282,8 @@ HandlerResult alarmResult(HandlerResult base, const DetectorResult& result) {
             if (result.levelDb[b] > best) best = result.levelDb[b];
         }
     }
-    if (best > thresholdOf(device.settings.leakHighLevel)) return base + 10;
-    if (best > thresholdOf(device.settings.leakLowLevel)) return base + 9;
+    if (best > thresholdOf(device.settings.leakHighLevel)) return base + ResultHighLevelAlarm;
+    if (best > thresholdOf(device.settings.leakLowLevel)) return base + ResultLowLevelAlarm;
     return base;
 }
 
@@ -301,7 +299,7 @@ HandlerResult detectorPositionTick() {
     logDetectorPoint(clearedDetectorResult());
     if (device.displayType == DisplayGraph) graphScreenKeys(EventGpsRefresh);
     if (device.displayType == DisplayMap) mapDisplayKeys(EventGpsRefresh);
-    device.settings.reserved77 = isStandingStill() ? kStandingStill : kMoving;
+    device.settings.reserved77 = isStandingStill() ? kStillFlagStanding : kStillFlagMoving;
     return ResultNone;
 }
 

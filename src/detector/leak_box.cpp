@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "detector/detector_screen.h"
 #include "display/lines.h"
 #include "display/text.h"
 #include "workorders/leak_texts.h"
@@ -11,7 +12,8 @@
 namespace {
 
 constexpr char kMicro = 1;  // the micro sign of the small font
-const char* const kBandNames[3] = {"AERO", "MID ", "LTE "};
+// The band names padded to the longest, so that the colons after them stand in one column.
+constexpr int kBandNameWidth = 4;
 constexpr int32_t kBandRows[3] = {57, 45, 33};
 
 }  // namespace
@@ -29,10 +31,10 @@ void drawLeakBox(const LeakRecord& leak) {
     for (int b = 0; b < 3; ++b) {
         char line[40];
         if (leak.bandValid[b] == 0) {
-            std::snprintf(line, sizeof line, "%s:  -----", kBandNames[b]);
+            std::snprintf(line, sizeof line, "%-*s:  -----", kBandNameWidth, kBandNames[b]);
         } else {
             const int32_t v = fieldStrengthUv(leak.bandLevel[b]);
-            std::snprintf(line, sizeof line, "%s:%.*s%d~%cV/m ", kBandNames[b],
+            std::snprintf(line, sizeof line, "%-*s:%.*s%d~%cV/m ", kBandNameWidth, kBandNames[b],
                           static_cast<int>(alignmentBlanks(v)), "   ", static_cast<int>(v), kMicro);
         }
         drawText(132, kBandRows[b], 0, line);

@@ -1,9 +1,9 @@
-// The map display's keys: the exit question over everything, the report question and the
-// refusal, the save question, the close-leak drop-downs and the map's own keys.
+// The map display's keys: the map's own, and those of the report question, the refusal and
+// the close-leak drop-downs it opens over itself; what is open takes them first.
 #include "detector/map_display_keys.h"
 
 #include "detector/close_leak_notices.h"
-#include "detector/detector_keys.h"
+#include "detector/detector_overlays.h"
 #include "detector/leak_map_display.h"
 #include "detector/level_screen.h"
 #include "display/cursor.h"
@@ -19,76 +19,12 @@ namespace {
 constexpr int32_t kStatusCount = 6;
 constexpr int32_t kStatusPage = 10;
 constexpr int32_t kCommentPage = 14;
-constexpr HandlerResult ResultReportSent = 22;
 
 // The drive's current work order, or nullptr when the index is not in the list.
 LeakRecord* currentWorkOrderRecord() {
     const int32_t i = device.world.currentWorkOrder;
     if (i < 0 || i >= device.files.workOrderCount || i >= kMaxWorkOrders) return nullptr;
     return &device.files.workOrderList[i];
-}
-
-// "Send report" sends the work order the question was asked about. When its record has left
-// the list since, there is nothing to send: the question closes without an upload.
-HandlerResult reportQuestionKeys(KeyCode code) {
-    WorkOrderState& w = device.workOrders;
-    if (code == KeyF1) {
-        w.reportQuestionOpen = 0;
-        if (closingWorkOrderRecord() == nullptr) {
-            endClosingWorkOrder();
-            drawLeakMapDisplay();
-            return ResultNone;
-        }
-        // The report takes the work order being closed as the current one.
-        device.world.currentWorkOrder = w.closingWorkOrder;
-        endClosingWorkOrder();
-        showUploading();
-        buildReport();
-        return ResultReportSent;
-    }
-    if (code == KeyF4) {
-        w.reportQuestionOpen = 0;
-        endClosingWorkOrder();
-        drawLeakMapDisplay();
-    }
-    return ResultNone;
-}
-
-// Status first; a closing status goes on to the comment, which KeyOk confirms.
-void dropDownKeys(KeyCode code) {
-    LeakRecord* w = closingWorkOrderRecord();
-    if (w == nullptr) {
-        // The record left the list: there is nothing to close any more.
-        device.dropDownOpen = 0;
-        device.workOrders.commentMode = 0;
-        endClosingWorkOrder();
-        drawLeakMapDisplay();
-        return;
-    }
-    const int32_t comments =
-        device.files.commentCount < kMaxComments ? device.files.commentCount : kMaxComments;
-    if (device.workOrders.commentMode == 1) {
-        moveCursorPaged(code, w->comment, comments, kCommentPage);
-    } else {
-        moveCursorPaged(code, w->status, kStatusCount, kStatusPage);
-    }
-    if (code != KeyOk) {
-        drawLeakMapDisplay();
-        return;
-    }
-    if (w->status != 0 && device.workOrders.commentMode == 0 && comments != 0) {
-        device.workOrders.commentMode = 1;
-        drawLeakMapDisplay();
-        return;
-    }
-    device.dropDownOpen = 0;
-    device.workOrders.commentMode = 0;
-    drawLeakMapDisplay();
-    if (w->status != 0) {
-        drawCloseLeakQuestion();
-    } else {
-        endClosingWorkOrder();  // left "Open": nothing to report
-    }
 }
 
 void closeLeakKey() {
@@ -111,26 +47,81 @@ void closeLeakKey() {
 
 }  // namespace
 
+// "Send report" sends the work order the question was asked about. When its record has left
+// the list since, there is nothing to send: the question closes without an upload.
+HandlerResult closeLeakQuestionKeys(KeyCode code) {
+    WorkOrderState& w = device.workOrders;
+    if (code == KeyF1) {
+        w.reportQuestionOpen = 0;
+        if (closingWorkOrderRecord() == nullptr) {
+            endClosingWorkOrder();
+            drawLeakMapDisplay();
+            return ResultNone;
+        }
+        // The report takes the work order being closed as the current one.
+        device.world.currentWorkOrder = w.closingWorkOrder;
+        endClosingWorkOrder();
+        showUploading();
+        buildReport();
+        return ResultDetectorReportSent;
+    }
+    if (code == KeyF4) {
+        w.reportQuestionOpen = 0;
+        endClosingWorkOrder();
+        drawLeakMapDisplay();
+    }
+    return ResultNone;
+}
+
+HandlerResult closeRefusalKeys(KeyCode code) {
+    if (code == KeyF4) {
+        device.workOrders.closeRefusalOpen = 0;
+        drawLeakMapDisplay();
+    }
+    return ResultNone;
+}
+
+// Status first; a closing status goes on to the comment, which KeyOk confirms.
+HandlerResult closeLeakDropDownKeys(KeyCode code) {
+    LeakRecord* w = closingWorkOrderRecord();
+    if (w == nullptr) {
+        // The record left the list: there is nothing to close any more.
+        device.dropDownOpen = 0;
+        device.workOrders.commentMode = 0;
+        endClosingWorkOrder();
+        drawLeakMapDisplay();
+        return ResultNone;
+    }
+    const int32_t comments =
+        device.files.commentCount < kMaxComments ? device.files.commentCount : kMaxComments;
+    if (device.workOrders.commentMode == 1) {
+        moveCursorPaged(code, w->comment, comments, kCommentPage);
+    } else {
+        moveCursorPaged(code, w->status, kStatusCount, kStatusPage);
+    }
+    if (code != KeyOk) {
+        drawLeakMapDisplay();
+        return ResultNone;
+    }
+    if (w->status != 0 && device.workOrders.commentMode == 0 && comments != 0) {
+        device.workOrders.commentMode = 1;
+        drawLeakMapDisplay();
+        return ResultNone;
+    }
+    device.dropDownOpen = 0;
+    device.workOrders.commentMode = 0;
+    drawLeakMapDisplay();
+    if (w->status != 0) {
+        drawCloseLeakQuestion();
+    } else {
+        endClosingWorkOrder();  // left "Open": nothing to report
+    }
+    return ResultNone;
+}
+
 HandlerResult mapDisplayKeys(KeyCode code) {
     HandlerResult answer;
-    // Keys go to the question on the screen: the exit question stands over every other one.
-    if (device.detector.exitQuestionOpen == 1) {
-        detectorQuestionKeys(code, true, drawLeakMapDisplay, answer);
-        return answer;
-    }
-    if (device.workOrders.reportQuestionOpen == 1) return reportQuestionKeys(code);
-    if (device.workOrders.closeRefusalOpen == 1) {
-        if (code == KeyF4) {
-            device.workOrders.closeRefusalOpen = 0;
-            drawLeakMapDisplay();
-        }
-        return ResultNone;
-    }
-    if (detectorQuestionKeys(code, true, drawLeakMapDisplay, answer)) return answer;
-    if (device.dropDownOpen == 1) {
-        dropDownKeys(code);
-        return ResultNone;
-    }
+    if (detectorOverlayKeys(code, answer)) return answer;
     switch (code) {
         case Key1:
             closeLeakKey();

@@ -2,9 +2,10 @@
 // pending notice changes and the screen is redrawn with it; an error screen stops measuring.
 #include "detector/server_events.h"
 
-#include "detector/detector_keys.h"
+#include "detector/detector_overlays.h"
 #include "detector/detector_screen.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "workorders/connection_notices.h"
 
 namespace {
@@ -13,17 +14,19 @@ constexpr int8_t kKeep = -1;
 
 // Each step's pending notice, its two flags (kKeep: unchanged) and its notice.
 constexpr ConnectionStep kConnectionSteps[] = {
-    {120, 2, 0, kKeep, showConnectServer},        {121, 1, 1, kKeep, showLookingForSignal},
-    {122, 0, kKeep, 0, showConnectionOk},         {123, 3, kKeep, 1, showNoResponse},
-    {110, 4, kKeep, kKeep, showNoDataFromServer}, {111, 5, kKeep, kKeep, showOutOfHub},
+    {EventConnectStep1, 2, 0, kKeep, showConnectServer},
+    {EventNoWirelessSignal, 1, 1, kKeep, showLookingForSignal},
+    {EventConnectStep2, 0, kKeep, 0, showConnectionOk},
+    {EventServerNotAnswering, 3, kKeep, 1, showNoResponse},
+    {EventHubNoData, 4, kKeep, kKeep, showNoDataFromServer},
+    {EventOutsideHub, 5, kKeep, kKeep, showOutOfHub},
 };
 
 // A question over the screen stays in front: the notice waits in its state and comes with
 // the redraw that follows the answer, as a tick's readings do. A redraw now would wipe the
 // question while it still takes the keys.
 bool questionOpen() {
-    return device.detector.exitQuestionOpen == 1 || device.display.indexPlaneFrozen == 1 ||
-           device.workOrders.reportQuestionOpen == 1 || device.workOrders.closeRefusalOpen == 1;
+    return overlayDrawnOver(detectorOverlays());
 }
 
 }  // namespace
@@ -51,25 +54,25 @@ int32_t serverEvent(KeyCode code) {
         applyConnectionStep(*step);
         if (questionOpen()) return 0;
         drawDetectorScreen();
-        if (code == 122) showConnectionOk();
+        if (code == EventConnectStep2) showConnectionOk();
         return 0;
     }
     switch (code) {
-        case 124:
+        case EventNoWifiNetwork:
             device.workOrders.noWifiNotice = 1;
             break;
-        case 125:
+        case EventWifiNetworkBack:
             device.workOrders.noWifiNotice = 0;
             break;
-        case 105:
+        case EventChannelNotInPlan:
             showChannelNotAvailable();
             device.workOrders.connectionErrorShown = 1;
             return 0;
-        case 108:
+        case EventSynthesiserFailure:
             showPllError();
             device.workOrders.connectionErrorShown = 1;
             return 0;
-        case 109:
+        case EventOtherTvStandard:
             showServerStandard();
             device.workOrders.connectionErrorShown = 1;
             return 0;

@@ -7,17 +7,17 @@
 #include "instrument/device_inputs.h"
 
 const NetworkCondition kNetworkConditions[kNetworkConditionCount] = {
-    {"no-wireless-signal", "No wireless signal", 121},
-    {"signal-found", "Wireless signal found", 120},
-    {"server-not-answering", "Server not answering", 123},
-    {"server-answering", "Server answering again", 122},
-    {"no-wifi-network", "No WiFi network", 124},
-    {"wifi-network-back", "WiFi network back", 125},
-    {"hub-no-data", "Hub server has no data", 110},
-    {"outside-hub", "Outside the hub area", 111},
-    {"channel-not-in-plan", "Channel not in the plan", 105},
-    {"synthesiser-failure", "Receiver PLL failure", 108},
-    {"other-tv-standard", "Server on other TV standard", 109},
+    {"no-wireless-signal", "No wireless signal", EventNoWirelessSignal},
+    {"signal-found", "Wireless signal found", EventConnectStep1},
+    {"server-not-answering", "Server not answering", EventServerNotAnswering},
+    {"server-answering", "Server answering again", EventConnectStep2},
+    {"no-wifi-network", "No WiFi network", EventNoWifiNetwork},
+    {"wifi-network-back", "WiFi network back", EventWifiNetworkBack},
+    {"hub-no-data", "Hub server has no data", EventHubNoData},
+    {"outside-hub", "Outside the hub area", EventOutsideHub},
+    {"channel-not-in-plan", "Channel not in the plan", EventChannelNotInPlan},
+    {"synthesiser-failure", "Receiver PLL failure", EventSynthesiserFailure},
+    {"other-tv-standard", "Server on other TV standard", EventOtherTvStandard},
 };
 
 const BatteryPreset kBatteryPresets[kBatteryPresetCount] = {

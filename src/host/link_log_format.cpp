@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/key_codes.h"
 #include "runtime/settings_block.h"
 #include "storage/trace_file.h"
 
@@ -156,7 +157,7 @@ std::string lastServed(uint8_t linkState) {
     if (linkCommandName(linkState)) {
         return "the last command, " + commandText(linkState) + ", has no transfer";
     }
-    const char* what = linkState >= 100 ? "a timer event" : "a key";
+    const char* what = linkState >= kFirstEvent ? "a timer event" : "a key";
     return std::string(what) + " that came while the PC was served ended the transfer " +
            "(link state " + num(linkState) + ")";
 }

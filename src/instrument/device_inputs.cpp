@@ -24,7 +24,9 @@ bool startupScreenShown() {
 }
 
 bool isConnectionEvent(KeyCode code) {
-    return code == 105 || (code >= 108 && code <= 111) || (code >= 120 && code <= 125);
+    return code == EventChannelNotInPlan ||
+           (code >= EventSynthesiserFailure && code <= EventOutsideHub) ||
+           (code >= EventConnectStep1 && code <= EventWifiNetworkBack);
 }
 
 bool raiseConnectionEvent(KeyCode code) {

@@ -7,10 +7,10 @@
 #include "link/link_refusal.h"
 #include "link/link_socket.h"
 #include "link/link_transfer.h"
+#include "measurement/channel_measurement.h"
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
 #include "runtime/timer_numbers.h"
-#include "scanner/channel_measurement.h"
 
 namespace {
 

@@ -33,5 +33,5 @@ HandlerResult brightnessKeys(KeyCode code) {
     }
     if (changed) device.brightnessFactor = step * 0.1 + 0.3;
     drawBrightnessPage();
-    return changed ? 27 : ResultNone;
+    return changed ? ResultBrightnessChanged : ResultNone;
 }

@@ -42,6 +42,9 @@ struct DisplayState {
     // Palette index of every pixel, addressed y * 240 + x with row 0 at the bottom.
     alignas(64) uint8_t indexPlane[kScreenPixels];
     uint8_t backgroundIndexImage[kScreenPixels];
+    // The save question's flag as well: 1 while "Do you want to save file?" is open. While
+    // it is 1 the primitives leave the index plane as it was, so the trace saved on "Yes" is
+    // the screen without the question over it.
     uint8_t indexPlaneFrozen;
     // The palette converted at a brightness, with the brightness and the entries it was made
     // from: figures look their colour up here and the conversion runs only after a change. The
@@ -54,3 +57,8 @@ struct DisplayState {
     Rect softKeyRect;
     ListStyle listStyle;
 };
+
+// The save question is open exactly while the index plane is frozen.
+inline bool saveQuestionOpen(const DisplayState& display) {
+    return display.indexPlaneFrozen == 1;
+}

@@ -48,7 +48,10 @@ struct SettingsBlock {
     uint8_t buzzerType;
     uint8_t communicationAlarm;
     uint8_t brightnessStep;
-    uint8_t reserved77;  // the detector's still flag: 5 standing still, 1 moving; unread
+    // The detector's standing-still flag, kept in a byte the file's layout calls reserved:
+    // kStillFlagMoving after start-up, then kStillFlagStanding or kStillFlagMoving on each GPS
+    // refresh of the measurement screens. Nothing reads it.
+    uint8_t reserved77;
     int16_t reserved78;
     uint8_t defaultIsmFsk;
     uint8_t autoDetProfile;
@@ -75,6 +78,10 @@ struct SettingsBlock {
     uint8_t reserved181[16];
     uint8_t softwareVersion[3];
 };
+
+// The values of reserved77, the detector's standing-still flag.
+inline constexpr uint8_t kStillFlagStanding = 5;
+inline constexpr uint8_t kStillFlagMoving = 1;
 
 // The scanner's reference level is an index 0..3 ("-10 dBmV" .. "+20 dBmV"); one taken in
 // from outside above that is held at the highest.

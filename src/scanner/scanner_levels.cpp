@@ -1,18 +1,16 @@
-// Raw receiver powers become dBmV with the calibration's offset (4 dB less the 2^28 full
-// scale). The front end's correction only applies to real signals: a reading at or below
-// -40 dBmV is noise and stays uncorrected.
+// The scanner's levels over the plan: every channel measured with the one-channel formula,
+// the max hold over them, the span's weakest channel and the list view's texts.
 #include "scanner/scanner_levels.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "detector/level_correction.h"
+#include "measurement/channel_level.h"
 #include "runtime/device_state.h"
 
 namespace {
 
 constexpr float kNoSignal = -90.0f;
-constexpr double kCorrectionFloor = -40.0;
 constexpr float kTextFloor = -45.0f;
 
 int planCount() {
@@ -22,16 +20,6 @@ int planCount() {
 }
 
 }  // namespace
-
-float channelLevel(int i) {
-    const int32_t raw = device.detector.trace1[i];
-    // A negative power (only a PC could write one) reads as no signal rather than NaN.
-    if (raw <= 0) return kNoSignal;
-    double l = 10.0 * std::log10(static_cast<double>(raw)) + device.scanner.levelOffsetDb;
-    if (l > kCorrectionFloor) l += levelCorrectionDb(i);
-    l += 10.0 * device.settings.scanRefLevel;
-    return static_cast<float>(l);
-}
 
 void measureLevels() {
     const int n = planCount();

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-// Level in dBmV of channel i from its raw power (the scanner's formula, shared with the PC
-// link): -90 for no signal, else 10*log10(raw) + levelOffsetDb, the channel's correction
-// above -40, and 10 dB per reference-level step.
-float channelLevel(int channel);
-
-// level[i] for every channel of the plan.
+// level[i] for every channel of the plan, each by channelLevel (measurement/channel_level.h).
 void measureLevels();
 void mergeMaxHold();
 void resetMaxHold();

@@ -100,7 +100,7 @@ void checkSettingsRest() {
         if (!(n >= 0.1f && n <= 5.0f)) n = 1.0f;
     }
 
-    s.reserved77 = 1;
+    s.reserved77 = kStillFlagMoving;
     s.reserved63 = 0;
     s.reserved65 = 0;
     if (!(s.reserved86 >= 135.0)) s.reserved86 = 135.0;  // NaN included

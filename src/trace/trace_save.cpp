@@ -24,7 +24,7 @@ void saveTrace(const char* folder) {
 }
 
 bool saveQuestionKeys(KeyCode code, uint8_t folder, void (*redraw)()) {
-    if (device.display.indexPlaneFrozen != 1) return false;
+    if (!saveQuestionOpen(device.display)) return false;
     if (code == KeyF1) {
         // The trace is the screen redrawn without the question, taken from the index plane
         // that the question left as it was.

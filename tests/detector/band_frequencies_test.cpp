@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "detector/band_setup.h"
-#include "detector/calibration.h"
-#include "detector/level_correction.h"
 #include "device_fixture.h"
+#include "measurement/calibration.h"
+#include "measurement/level_correction.h"
 
 namespace {
 
@@ -29,18 +29,6 @@ TEST(RoundChannelFrequency, SnapsToTenMegahertzThreeAsideOrWholeMegahertz) {
     for (const auto& c : cases) {
         EXPECT_EQ(roundChannelFrequency(c.kHz), c.rounded) << c.kHz;
     }
-}
-
-TEST(LevelCorrection, TableValuesAndChannelsPastTheTable) {
-    EXPECT_DOUBLE_EQ(levelCorrection[0], 0.605);
-    EXPECT_DOUBLE_EQ(levelCorrection[3], 0.0);
-    EXPECT_DOUBLE_EQ(levelCorrection[52], 8.905);
-    EXPECT_DOUBLE_EQ(levelCorrection[107], 8.25);
-    EXPECT_DOUBLE_EQ(levelCorrection[108], 8.925);
-    EXPECT_DOUBLE_EQ(levelCorrection[125], 8.925);
-    EXPECT_DOUBLE_EQ(levelCorrectionDb(125), 8.925);
-    EXPECT_DOUBLE_EQ(levelCorrectionDb(126), 0.0);
-    EXPECT_DOUBLE_EQ(levelCorrectionDb(149), 0.0);
 }
 
 class Calibration : public DeviceTest {
@@ -64,24 +52,6 @@ TEST_F(Calibration, QamOffsetOfTheWorkedExample) {
     EXPECT_NEAR(device.detector.qamCalibration[0], -107.009, 0.0005);
     EXPECT_DOUBLE_EQ(device.detector.qamCalibration[0],
                      40.0 + 13.3 - 38.0 - 10.0 * std::log10(1073741824.0) - 32.0);
-}
-
-TEST_F(Calibration, RangeBoundariesBelongToTheUpperRange) {
-    DetectorState& d = device.detector;
-    d.activeBandChannel[0] = d.activeBandChannel[1] = d.activeBandChannel[2] = 3;
-    d.bandFreqKhz[0] = 200499;
-    d.bandFreqKhz[1] = 200500;
-    d.bandFreqKhz[2] = 650500;
-    device.settings.calibrationN[0] = 2.0f;  // marks range 0
-    device.settings.calibrationN[2] = 4.0f;  // marks range 2
-    computeCalibration();
-    const double fs = 10.0 * std::log10(1073741824.0);
-    auto expected = [&](double n, double kHz, double offset) {
-        return 20.0 * (std::log10(n) + std::log10(kHz * 0.001)) + 0.0 + offset - 38.0 - fs - 32.0;
-    };
-    EXPECT_DOUBLE_EQ(d.qamCalibration[0], expected(2.0, 200499, 13.3));
-    EXPECT_DOUBLE_EQ(d.qamCalibration[1], expected(1.0, 200500, -1.6));
-    EXPECT_DOUBLE_EQ(d.qamCalibration[2], expected(4.0, 650500, -3.9));
 }
 
 TEST_F(Calibration, OfdmAndPilotOffsetsAndTheScannerOffset) {

@@ -11,9 +11,9 @@
 
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
-#include "detector/calibration.h"
 #include "detector_screen_fixture.h"
 #include "device_fixture.h"
+#include "measurement/calibration.h"
 #include "runtime/device_state.h"
 
 namespace {

@@ -45,6 +45,19 @@ TEST_F(WorkOrderTest, EnteringAModeClosesTheListsAndTheCloseLeakBoxes) {
     }
 }
 
+// Neither result starts a timer, yet each is the documents' number: the mode's number on
+// entry, 21 for "No" to the download, which shows the stored list at once.
+TEST_F(WorkOrderTest, EnteringReturnsTheModeNumberAndNoToTheDownloadReturns21) {
+    device.ScreenGroup = 0;
+    device.OperationMode = 0;
+    device.menuCursor = 3;
+    EXPECT_EQ(modeMenuKeys(KeyOk), 3);
+    EXPECT_EQ(device.ModeScreen, 0);
+    EXPECT_EQ(dispatchKey(KeyF4), 21);
+    EXPECT_EQ(device.OperationMode, 3);
+    EXPECT_EQ(device.ModeScreen, 3);
+}
+
 TEST_F(WorkOrderTest, NoDropDownOrDetailsBoxOutlivesItsMode) {
     // A drop-down left open by KeyExit would open one on the next mode's screen.
     device.dropDownOpen = 1;

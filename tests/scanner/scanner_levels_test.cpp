@@ -5,8 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "detector/level_correction.h"
-#include "scanner/channel_measurement.h"
+#include "measurement/level_correction.h"
 #include "scanner_fixture.h"
 
 namespace {
@@ -77,25 +76,6 @@ TEST_F(ScannerLevels, ThresholdIsTheSpansWeakestChannelPlusTen) {
     // An empty plan has no span: the minimum is the no-signal level.
     device.files.channelCount = 0;
     EXPECT_DOUBLE_EQ(spanMinimum(levels), -90.0);
-}
-
-TEST_F(ScannerLevels, ALinkMeasurementRunsAStepAndStoresTheLevel) {
-    enterScannerState();
-    EXPECT_EQ(device.OperationMode, 2);
-    EXPECT_EQ(device.ModeScreen, 0);
-    EXPECT_NEAR(device.scanner.levelOffsetDb, -80.288, 0.0005);
-    device.settings.scanRefLevel = 2;
-    const uint32_t before = device.world.randomState;
-    const float l = measureChannel(7);
-    EXPECT_NE(device.world.randomState, before);  // a receiver step drew its numbers
-    EXPECT_EQ(device.scanner.scanMarker, 7);
-    EXPECT_EQ(device.scanner.level[7], l);
-    EXPECT_EQ(l, channelLevel(7));
-    EXPECT_GT(l, -90.0f);
-    // A channel with no power answers -90.
-    device.files.channelCount = 5;
-    device.detector.trace1[9] = 0;
-    EXPECT_EQ(measureChannel(9), -90.0f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "instrument/dispatch.h"
+#include "measurement/channel_level.h"
 #include "scanner/scanner_keys.h"
 #include "scanner/scanner_levels.h"
 #include "scanner_fixture.h"

@@ -1,11 +1,11 @@
 // Each band's offset joins the user's coefficient N of the band's frequency range, the
 // antenna factor 20*log10(f in MHz), the channel's level correction and the range's offset,
 // less the receiver's full scale. Everything is double precision.
-#include "detector/calibration.h"
+#include "measurement/calibration.h"
 
 #include <cmath>
 
-#include "detector/level_correction.h"
+#include "measurement/level_correction.h"
 #include "runtime/device_state.h"
 
 namespace {

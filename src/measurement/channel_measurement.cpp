@@ -1,12 +1,12 @@
 // A PC measures one channel at a time: it puts the instrument into the scanner's start
 // state once, then names channels. Every measurement runs a fresh receiver step first, so
 // two measurements of the same channel differ by the receiver's noise.
-#include "scanner/channel_measurement.h"
+#include "measurement/channel_measurement.h"
 
-#include "detector/calibration.h"
+#include "measurement/calibration.h"
+#include "measurement/channel_level.h"
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
-#include "scanner/scanner_levels.h"
 #include "world/simulation.h"
 
 void enterScannerState() {
