@@ -1,9 +1,9 @@
-// The measurement screens' keys: the common steps every code passes, the two questions and
-// the Level, Signal and Graph screens' key maps.
+// The measurement screens' keys: the common steps every code passes, the exit question and
+// the Level, Signal and Graph screens' key maps, each after what lies over its screen.
 #include "detector/detector_keys.h"
 
-#include "detector/close_leak_notices.h"
 #include "detector/detection.h"
+#include "detector/detector_overlays.h"
 #include "detector/detector_screen.h"
 #include "detector/leak_map_display.h"
 #include "detector/level_history.h"
@@ -13,8 +13,8 @@
 #include "detector/signal_screen.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
-#include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 #include "workorders/work_order_list.h"
 
@@ -43,30 +43,14 @@ uint8_t nextQamBand(uint8_t from, const uint8_t (&tries)[3][2]) {
     return from;
 }
 
-// Leaving the mode drops a question still pending under the exit question or an error
-// screen: a plane left frozen would make every later trace a picture of this screen, and an
-// exit question left open under an error screen would take every key of the next entry.
+// Leaving the mode closes everything over its screens, a question still pending under the
+// exit question or an error screen among them: a plane left frozen would make every later
+// trace a picture of this screen, and an exit question left open under an error screen
+// would take every key of the next entry.
 HandlerResult leaveDetector() {
-    device.display.indexPlaneFrozen = 0;
-    det().exitQuestionOpen = 0;
-    device.workOrders.reportQuestionOpen = 0;
-    device.workOrders.closeRefusalOpen = 0;
+    closeOverlays(detectorOverlays());
     endClosingWorkOrder();
     return leaveMode();
-}
-
-// The exit question's "No" draws the screen afresh; a question still pending under it is
-// shown again over it, so the keys that it takes are the ones on the screen. The close-leak
-// notices belong to the map display, the only screen that takes their keys.
-void showPendingQuestion() {
-    const WorkOrderState& w = device.workOrders;
-    if (device.displayType == DisplayMap && w.reportQuestionOpen == 1) {
-        drawCloseLeakQuestion();
-    } else if (device.displayType == DisplayMap && w.closeRefusalOpen == 1) {
-        drawCloseRefusal();
-    } else if (saveQuestionOpen(device.display)) {
-        askSaveTrace();
-    }
 }
 
 constexpr uint8_t kLeftTries[3][2] = {{2, 1}, {0, 2}, {1, 0}};
@@ -74,21 +58,19 @@ constexpr uint8_t kRightTries[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 
 }  // namespace
 
-bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
-                          HandlerResult& result) {
-    result = ResultNone;
-    if (det().exitQuestionOpen == 1) {
-        if (code == KeyF1) {
-            det().exitQuestionOpen = 0;
-            result = leaveDetector();
-        } else if (code == KeyF4) {
-            det().exitQuestionOpen = 0;
-            redraw();
-            showPendingQuestion();
-        }
-        return true;
+HandlerResult exitQuestionKeys(KeyCode code) {
+    if (code == KeyF1) {
+        det().exitQuestionOpen = 0;
+        return leaveDetector();
     }
-    return withSaveQuestion && saveQuestionKeys(code, TraceFolderDetector, redraw);
+    if (code == KeyF4) {
+        // "No" draws the screen afresh; a question still pending under it is shown again
+        // over it, so the keys that it takes are the ones on the screen.
+        det().exitQuestionOpen = 0;
+        drawDetectorScreen();
+        if (const Overlay* pending = topDrawnOverlay(detectorOverlays())) pending->draw();
+    }
+    return ResultNone;
 }
 
 HandlerResult measurementKeys(KeyCode code) {
@@ -129,7 +111,7 @@ HandlerResult measurementKeys(KeyCode code) {
 
 HandlerResult levelScreenKeys(KeyCode code) {
     HandlerResult answer;
-    if (detectorQuestionKeys(code, false, drawLevelScreen, answer)) return answer;
+    if (detectorOverlayKeys(code, answer)) return answer;
     const bool anyQam = det().qamBandCount > 0;
     switch (code) {
         case KeyF1:
@@ -152,7 +134,7 @@ HandlerResult levelScreenKeys(KeyCode code) {
 
 HandlerResult signalScreenKeys(KeyCode code) {
     HandlerResult answer;
-    if (detectorQuestionKeys(code, true, drawSignalScreen, answer)) return answer;
+    if (detectorOverlayKeys(code, answer)) return answer;
     switch (code) {
         case KeyLeft:
             det().selectedBand = nextQamBand(det().selectedBand, kLeftTries);
@@ -179,7 +161,7 @@ HandlerResult signalScreenKeys(KeyCode code) {
 
 HandlerResult graphScreenKeys(KeyCode code) {
     HandlerResult answer;
-    if (detectorQuestionKeys(code, true, drawLevelHistory, answer)) return answer;
+    if (detectorOverlayKeys(code, answer)) return answer;
     switch (code) {
         case KeyF1:
             return showScreen(DisplayLevel, drawLevelScreen);

@@ -1,4 +1,4 @@
-// Keys of the detector's measurement screens: Level, Signal and Graph, and the two questions.
+// Keys of the detector's measurement screens: Level, Signal and Graph, and the exit question.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@ HandlerResult levelScreenKeys(KeyCode code);
 HandlerResult signalScreenKeys(KeyCode code);
 HandlerResult graphScreenKeys(KeyCode code);
 
-// The exit question and then the save question, when one is open: true when it took the
-// code (`result` then holds the answer's result); `redraw` draws the screen afresh.
-bool detectorQuestionKeys(KeyCode code, bool withSaveQuestion, void (*redraw)(),
-                          HandlerResult& result);
+// The exit question's answer: "Yes" leaves the mode, "No" shows the screen again with what
+// was pending under the question; it takes every code.
+HandlerResult exitQuestionKeys(KeyCode code);

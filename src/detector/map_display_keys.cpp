@@ -1,9 +1,9 @@
-// The map display's keys: the exit question over everything, the report question and the
-// refusal, the save question, the close-leak drop-downs and the map's own keys.
+// The map display's keys: the map's own, and those of the report question, the refusal and
+// the close-leak drop-downs it opens over itself; what is open takes them first.
 #include "detector/map_display_keys.h"
 
 #include "detector/close_leak_notices.h"
-#include "detector/detector_keys.h"
+#include "detector/detector_overlays.h"
 #include "detector/leak_map_display.h"
 #include "detector/level_screen.h"
 #include "display/cursor.h"
@@ -27,9 +27,29 @@ LeakRecord* currentWorkOrderRecord() {
     return &device.files.workOrderList[i];
 }
 
+void closeLeakKey() {
+    LeakRecord* w = currentWorkOrderRecord();
+    if (device.world.currentWorkOrder >= 0 && w != nullptr) {
+        device.workOrders.closingWorkOrder = device.world.currentWorkOrder;
+        device.workOrders.closingLeakId = w->leakId;
+        device.map.mapCentre = {w->x, w->y};
+        w->status = 0;
+        w->comment = 0;
+        device.workOrders.commentMode = 0;
+        device.dropDownOpen = 1;
+        drawLeakMapDisplay();
+    } else if (device.world.currentLeak.leakId == 0) {
+        drawCloseRefusal();
+    } else {
+        drawLeakMapDisplay();
+    }
+}
+
+}  // namespace
+
 // "Send report" sends the work order the question was asked about. When its record has left
 // the list since, there is nothing to send: the question closes without an upload.
-HandlerResult reportQuestionKeys(KeyCode code) {
+HandlerResult closeLeakQuestionKeys(KeyCode code) {
     WorkOrderState& w = device.workOrders;
     if (code == KeyF1) {
         w.reportQuestionOpen = 0;
@@ -53,8 +73,16 @@ HandlerResult reportQuestionKeys(KeyCode code) {
     return ResultNone;
 }
 
+HandlerResult closeRefusalKeys(KeyCode code) {
+    if (code == KeyF4) {
+        device.workOrders.closeRefusalOpen = 0;
+        drawLeakMapDisplay();
+    }
+    return ResultNone;
+}
+
 // Status first; a closing status goes on to the comment, which KeyOk confirms.
-void dropDownKeys(KeyCode code) {
+HandlerResult closeLeakDropDownKeys(KeyCode code) {
     LeakRecord* w = closingWorkOrderRecord();
     if (w == nullptr) {
         // The record left the list: there is nothing to close any more.
@@ -62,7 +90,7 @@ void dropDownKeys(KeyCode code) {
         device.workOrders.commentMode = 0;
         endClosingWorkOrder();
         drawLeakMapDisplay();
-        return;
+        return ResultNone;
     }
     const int32_t comments =
         device.files.commentCount < kMaxComments ? device.files.commentCount : kMaxComments;
@@ -73,12 +101,12 @@ void dropDownKeys(KeyCode code) {
     }
     if (code != KeyOk) {
         drawLeakMapDisplay();
-        return;
+        return ResultNone;
     }
     if (w->status != 0 && device.workOrders.commentMode == 0 && comments != 0) {
         device.workOrders.commentMode = 1;
         drawLeakMapDisplay();
-        return;
+        return ResultNone;
     }
     device.dropDownOpen = 0;
     device.workOrders.commentMode = 0;
@@ -88,48 +116,12 @@ void dropDownKeys(KeyCode code) {
     } else {
         endClosingWorkOrder();  // left "Open": nothing to report
     }
+    return ResultNone;
 }
-
-void closeLeakKey() {
-    LeakRecord* w = currentWorkOrderRecord();
-    if (device.world.currentWorkOrder >= 0 && w != nullptr) {
-        device.workOrders.closingWorkOrder = device.world.currentWorkOrder;
-        device.workOrders.closingLeakId = w->leakId;
-        device.map.mapCentre = {w->x, w->y};
-        w->status = 0;
-        w->comment = 0;
-        device.workOrders.commentMode = 0;
-        device.dropDownOpen = 1;
-        drawLeakMapDisplay();
-    } else if (device.world.currentLeak.leakId == 0) {
-        drawCloseRefusal();
-    } else {
-        drawLeakMapDisplay();
-    }
-}
-
-}  // namespace
 
 HandlerResult mapDisplayKeys(KeyCode code) {
     HandlerResult answer;
-    // Keys go to the question on the screen: the exit question stands over every other one.
-    if (device.detector.exitQuestionOpen == 1) {
-        detectorQuestionKeys(code, true, drawLeakMapDisplay, answer);
-        return answer;
-    }
-    if (device.workOrders.reportQuestionOpen == 1) return reportQuestionKeys(code);
-    if (device.workOrders.closeRefusalOpen == 1) {
-        if (code == KeyF4) {
-            device.workOrders.closeRefusalOpen = 0;
-            drawLeakMapDisplay();
-        }
-        return ResultNone;
-    }
-    if (detectorQuestionKeys(code, true, drawLeakMapDisplay, answer)) return answer;
-    if (device.dropDownOpen == 1) {
-        dropDownKeys(code);
-        return ResultNone;
-    }
+    if (detectorOverlayKeys(code, answer)) return answer;
     switch (code) {
         case Key1:
             closeLeakKey();

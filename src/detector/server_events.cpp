@@ -2,9 +2,10 @@
 // pending notice changes and the screen is redrawn with it; an error screen stops measuring.
 #include "detector/server_events.h"
 
-#include "detector/detector_keys.h"
+#include "detector/detector_overlays.h"
 #include "detector/detector_screen.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "workorders/connection_notices.h"
 
 namespace {
@@ -25,8 +26,7 @@ constexpr ConnectionStep kConnectionSteps[] = {
 // the redraw that follows the answer, as a tick's readings do. A redraw now would wipe the
 // question while it still takes the keys.
 bool questionOpen() {
-    return device.detector.exitQuestionOpen == 1 || saveQuestionOpen(device.display) ||
-           device.workOrders.reportQuestionOpen == 1 || device.workOrders.closeRefusalOpen == 1;
+    return overlayDrawnOver(detectorOverlays());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "detector/band_frequencies.h"
 #include "detector/band_setup.h"
 #include "detector/detector_entry.h"
+#include "detector/detector_overlays.h"
 #include "detector/entry_screens.h"
 #include "display/cursor.h"
 #include "display/menu_items.h"
@@ -13,9 +14,11 @@
 #include "menus/mode_menu.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "scanner/scanner_start.h"
 #include "settings/settings_power_on.h"
+#include "workorders/work_order_overlays.h"
 #include "workorders/work_order_screen.h"
 #include "world/simulation.h"
 
@@ -30,6 +33,9 @@ void resetForModeEntry() {
     // drive's route position.
     resetMapForModeEntry();
     resetDetectorForModeEntry();
+    // Nothing a mode opened over its screens comes back over the next entry's: a details box
+    // or a drop-down left open would take its keys.
+    closeModeOverlays();
     resetWorkOrdersForModeEntry();
     resetConnectionEdits();
     device.world.currentLeak.leakId = -1;
@@ -77,6 +83,11 @@ HandlerResult enterWorkOrders() {
 }
 
 }  // namespace
+
+void closeModeOverlays() {
+    closeOverlays(detectorOverlays());
+    closeOverlays(workOrderOverlays());
+}
 
 HandlerResult modeMenuKeys(KeyCode code) {
     if (code == EventTick) return ResultNone;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/framebuffer.h"
+#include "instrument/mode_entry.h"
 #include "map/map.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
@@ -30,7 +31,6 @@ void setScreenState() {
     device.ModeScreen = ScreenStart;
     device.menuCursor = 1;
     device.fkeyMenuEnabled = 1;
-    device.dropDownOpen = 0;
     device.traceFolder = 0;
     device.settingsPage = PageSettingsList;
     device.shutdownPromptActive = 0;
@@ -41,10 +41,10 @@ void setScreenState() {
     device.scanner.scanView = ViewGraph;
     device.scanner.scanMaxHold = 0;
     device.detector.lastFix.clock.hour = 255;  // no GPS sentence accepted yet
-    device.detector.exitQuestionOpen = 0;
-    // A save question open at the power-off is gone; a plane left frozen would hold every
-    // later screen out of the index plane and pass for a question still open.
-    device.display.indexPlaneFrozen = 0;
+    // What was open over a screen at the power-off is gone; a save question's plane left
+    // frozen would hold every later screen out of the index plane and pass for a question
+    // still open.
+    closeModeOverlays();
     // A notice pending at the power-off belonged to a connection that ended with it.
     clearPendingConnectionNotices();
     settingsPowerOn();

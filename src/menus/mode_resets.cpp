@@ -4,15 +4,8 @@
 
 void resetWorkOrdersForModeEntry() {
     WorkOrderState& w = device.workOrders;
-    w.workOrderListOpen = 0;
     w.connectionErrorShown = 0;
-    w.commentMode = 0;
-    w.reportQuestionOpen = 0;
-    w.closeRefusalOpen = 0;
     w.closingWorkOrder = -1;
-    // A details box left open when the mode was left would come back over the next entry's
-    // screen.
-    w.infoBoxOpen = 0;
 }
 
 void clearPendingConnectionNotices() {

@@ -2,8 +2,8 @@
 // connection notices.
 #pragma once
 
-// Mode entry: the list, details, comment and close-leak boxes closed, no connection error
-// shown.
+// Mode entry: no connection error shown and no work order being closed. What lies over the
+// screens is closed through each mode's table of overlays.
 void resetWorkOrdersForModeEntry();
 // Leaving a mode: no connection notice stays pending and no drop-down stays open.
 void resetWorkOrdersForModeExit();

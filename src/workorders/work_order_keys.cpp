@@ -8,14 +8,15 @@
 #include "map/map.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "storage/comment_list.h"
 #include "storage/target_list.h"
-#include "storage/trace_folders.h"
 #include "trace/trace_save.h"
 #include "workorders/connecting_notice.h"
 #include "workorders/connection_notices.h"
 #include "workorders/work_order_list.h"
+#include "workorders/work_order_overlays.h"
 #include "workorders/work_order_screen.h"
 #include "world/simulated_download.h"
 
@@ -74,22 +75,22 @@ void mapKeys(KeyCode code) {
     }
 }
 
-// The list open, no drop-down: moving the selection, the details box, the report.
-HandlerResult listKeys(KeyCode code) {
+void moveSelection(KeyCode code) {
     WorkOrderState& w = device.workOrders;
-    const int32_t count = workOrdersHeld();
     if (code == KeyUp && w.selectedWorkOrder > 0) {
         --w.selectedWorkOrder;
         centreOnSelected();
-    } else if (code == KeyDown && w.selectedWorkOrder + 1 < count) {
+    } else if (code == KeyDown && w.selectedWorkOrder + 1 < workOrdersHeld()) {
         ++w.selectedWorkOrder;
         centreOnSelected();
     }
-    // The details box takes no key but its "Back".
-    if (w.infoBoxOpen == 1) {
-        if (code == KeyF4) w.infoBoxOpen = 0;
-        return ResultNone;
-    }
+}
+
+}  // namespace
+
+HandlerResult workOrderListKeys(KeyCode code) {
+    WorkOrderState& w = device.workOrders;
+    moveSelection(code);
     switch (code) {
         case KeyOk:
             if (selectedWorkOrderRecord() != nullptr) device.dropDownOpen = 1;
@@ -113,14 +114,20 @@ HandlerResult listKeys(KeyCode code) {
     return ResultNone;
 }
 
-// The status or comment drop-down of the selected work order.
-void dropDownKeys(KeyCode code) {
+HandlerResult workOrderInfoBoxKeys(KeyCode code) {
+    // The selection still moves under the box, which takes no other key but its "Back".
+    moveSelection(code);
+    if (code == KeyF4) device.workOrders.infoBoxOpen = 0;
+    return ResultNone;
+}
+
+HandlerResult workOrderDropDownKeys(KeyCode code) {
     WorkOrderState& w = device.workOrders;
     LeakRecord* order = selectedWorkOrderRecord();
     if (order == nullptr) {
         device.dropDownOpen = 0;
         w.commentMode = 0;
-        return;
+        return ResultNone;
     }
     if (code != KeyOk) {
         if (w.commentMode == 1) {
@@ -129,19 +136,18 @@ void dropDownKeys(KeyCode code) {
         } else {
             moveCursorPaged(code, order->status, 6, 10);
         }
-        return;
+        return ResultNone;
     }
     if (order->status != 0 && w.commentMode == 0 && device.files.commentCount != 0) {
         w.commentMode = 1;
-        return;
+        return ResultNone;
     }
     // Closing the drop-down keeps status and comment across a power-off.
     saveTargetList();
     device.dropDownOpen = 0;
     w.commentMode = 0;
+    return ResultNone;
 }
-
-}  // namespace
 
 HandlerResult workOrderQuestionKeys(KeyCode code) {
     switch (code) {
@@ -188,22 +194,19 @@ HandlerResult workOrderConnectionKeys(KeyCode code) {
 }
 
 HandlerResult workOrderScreenKeys(KeyCode code) {
+    const Overlay* top = topOverlay(workOrderOverlays());
     // The save question takes only its two answers; the screen under it stays as it was.
-    if (saveQuestionKeys(code, TraceFolderWorkOrders, drawWorkOrderScreen)) return ResultNone;
+    if (top != nullptr && top->takesEveryKey) return top->keys(code);
     if (code == KeyExit) return leaveMode();
-
-    WorkOrderState& w = device.workOrders;
-    if (w.workOrderListOpen == 0) {
+    if (top == nullptr) {
         if (code == KeyF4) {
             askSaveTrace();
             return ResultNone;
         }
         mapKeys(code);
-    } else if (device.dropDownOpen == 0) {
-        const HandlerResult r = listKeys(code);
-        if (r != ResultNone) return r;
     } else {
-        dropDownKeys(code);
+        const HandlerResult r = top->keys(code);
+        if (r != ResultNone) return r;
     }
     redraw();
     return ResultNone;

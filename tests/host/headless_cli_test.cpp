@@ -432,6 +432,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // A fault is one line: what is wrong and where the help is.
+// What a recording or script holds reaches the terminal only as text: a header's fields in
+// the notices and a refused line's words show their control bytes written out, and a faulty
+// first line is refused before its header says anything.
+TEST_F(HeadlessCliTest, MessagesShowTheControlBytesOfWhatTheyQuote) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"a header's escapes",
+         "# lumetra recording: version 1.0\x1b[2J\x1b]0;TITLE\x07, clock "
+         "2026-03-02T08:05:09Z\nshot a.ppm\n",
+         2, "rec.txt:1: control character 0x1B at column 33\n"},
+        {"a header's C1 controls",
+         "# lumetra recording: version 9\xC2\x9B" "2J, clock 2026-03-02T08:05:09Z, store "
+         "\x9b" "0123\nshot a.ppm\n",
+         0,
+         "lumetra-headless: rec.txt: this store differs from the one the recording started from "
+         "(checksum STORE, recorded \\x9b0123); replaying anyway\n"
+         "lumetra-headless: rec.txt: recorded by version 9\\xc2\\x9b2J, replayed by version "
+         "1.0.0; replaying anyway\n"},
+        {"old Mac line ends",
+         "# lumetra recording: version 1.0.0, clock 2026-03-02T08:05:09Z, store STORE\r"
+         "shot a.ppm\r",
+         2, "rec.txt:1: control character 0x0D at column 87\n"},
+        {"a refused word", "shot a.ppm\nkey Key\x9b" "2J\n", 2,
+         "rec.txt:2: unknown key 'Key\\x9b2J'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "work");
+        fs::create_directories(dir / "work");
+        const Outcome sum = run({"--dir", "work", "-e", "# lumetra recording: store 0"});
+        const std::string said = "checksum ";
+        const size_t at = sum.errors.find(said);
+        ASSERT_NE(at, std::string::npos) << sum.errors;
+        const std::string store = sum.errors.substr(at + said.size(), 16);
+        std::string script = c.script;
+        std::string errors = c.errors;
+        for (std::string* text : {&script, &errors}) {
+            if (const size_t place = text->find("STORE"); place != std::string::npos) {
+                text->replace(place, 5, store);
+            }
+        }
+        std::ofstream(dir / "rec.txt", std::ios::binary) << script;
+        const Outcome r =
+            run({"--dir", "work", "--clock", "2026-03-02T08:05:09Z", "--script", "rec.txt"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.errors, errors);
+    }
+}
+
 TEST_F(HeadlessCliTest, AFaultIsOneLine) {
     const Outcome r = run({"--frobnicate", "-e", "shot after.ppm"});
     EXPECT_EQ(r.status, 2);

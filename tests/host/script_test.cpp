@@ -157,3 +157,39 @@ TEST(ScriptLine, ReportsWhatIsWrong) {
 }
 
 }  // namespace
+
+// A recording may come from anyone: its shots go only where a relative path without ".."
+// leads. A plain script's shots go where it says.
+TEST(ScriptLine, ARecordingsShotsStayInsideTheWorkingDirectory) {
+    struct Case {
+        const char* line;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"shot screenshots/screen-2026-03-02-08-05-09.png", true},
+        {"shot a.ppm", true},
+        {"shot \"with blank/a..b.png\"", true},
+        {"shot ..a/b..png", true},
+        {"shot ./a.png", true},
+        {"shot /tmp/a.png", false},
+        {"shot //a.png", false},
+        {"shot ../a.png", false},
+        {"shot screenshots/../../a.png", false},
+        {"shot a/../b.png", false},
+        {"shot \"..\"/a.ppm", false},
+        {"key KeyOk; shot /home/user/.face.png", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> commands;
+        std::string error;
+        EXPECT_TRUE(parseScriptLine(c.line, commands, error)) << c.line << ": a plain script";
+        EXPECT_EQ(parseScriptLine(c.line, commands, error, ScriptRules{true}), c.inside) << c.line;
+        if (!c.inside) {
+            EXPECT_EQ(error.rfind("a recording's shot stays inside the working directory (a "
+                                  "relative path without \"..\"): '",
+                                  0),
+                      0u)
+                << error;
+        }
+    }
+}

@@ -1311,6 +1311,9 @@ TEST_F(WindowTest, BadRecordingAndScaleOptionsAreRefusedBeforeAnyWindow) {
         {{"--record", (dir / "no-such-folder" / "a.txt").string()},
          "lumetra: cannot write recording '" + (dir / "no-such-folder" / "a.txt").string() +
              "': No such file or directory"},
+        // Opened, but its header does not go in: a recording fault, not a missing display.
+        {{"--record", "/dev/full"},
+         "lumetra: cannot write recording '/dev/full': No space left on device"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {LUMETRA_WINDOW_PATH, "--dir", store.string()};
@@ -1368,6 +1371,210 @@ TEST_F(WindowTest, RecordingSaysWhereAPcWasServed) {
               1)
         << "the recording says once where the PC was served";
     EXPECT_EQ(recordedKeys(recording), std::vector<std::string>{"KeyPower"});
+}
+
+// A dense recording replayed fast, a burst of keys far beyond what a display shows, keeps the
+// window responsive: it shows the screens as it works through them, and Escape, the close box
+// or a SIGTERM end it at once, not when the burst is done.
+TEST_F(WindowTest, ADenseReplayShowsItsScreensAndEndsAtOnce) {
+    const fs::path headless = storeCopy("headless", true);
+    Process p;
+    ASSERT_TRUE(p.start({LUMETRA_HEADLESS_PATH, "--dir", headless.string(), "--link-address",
+                         "127.0.0.1", "--link-port", "0", "-e",
+                         "key KeyPower; wait 1500; key KeyDown; shot one.ppm; key KeyDown; "
+                         "shot two.ppm"},
+                        display, dir / "headless-out.txt", dir / "headless-errors.txt"));
+    ASSERT_EQ(p.wait(2 * kReact), 0);
+    const std::optional<Image> one = readPpm(headless / "one.ppm");
+    const std::optional<Image> two = readPpm(headless / "two.ppm");
+    ASSERT_TRUE(one && two);
+    ASSERT_FALSE(samePixels(*one, *two)) << "the cursor on two rows of the mode menu";
+    // Far more keys than even a release build takes in the time the test gives the end.
+    const fs::path recording = dir / "dense.txt";
+    {
+        std::ofstream out(recording);
+        out << "key KeyPower\nwait 1500\n";
+        for (int i = 0; i < 300000; ++i) out << "key KeyDown\n";
+        out << "wait 100\n";
+    }
+    // Generous for a loaded machine; the burst alone takes many times this.
+    constexpr std::chrono::milliseconds kEndsAtOnce{5000};
+    enum class End { Escape, CloseBox, Terminate };
+    for (const End end : {End::Escape, End::CloseBox, End::Terminate}) {
+        const char* how = end == End::Escape     ? "Escape"
+                          : end == End::CloseBox ? "the close box"
+                                                 : "SIGTERM";
+        SCOPED_TRACE(how);
+        Process lumetra;
+        ASSERT_TRUE(startWindow(lumetra, storeCopy(std::string("dense-") + how, true), {},
+                                {"--replay", recording.string(), "--speed", "100"}))
+            << lumetraErrors();
+        bool seenOne = false, seenTwo = false;
+        EXPECT_TRUE(awaitShot(
+            [&](const Image& s) {
+                seenOne = seenOne || openingDifferences(s, *one) == 0;
+                seenTwo = seenTwo || openingDifferences(s, *two) == 0;
+                return seenOne && seenTwo;
+            },
+            kReact))
+            << "the screens of the burst as it goes";
+        const Clock::time_point asked = Clock::now();
+        if (end == End::Escape) {
+            ASSERT_TRUE(pressEscape());
+        } else if (end == End::CloseBox) {
+            ASSERT_TRUE(x11.closeBox(windowId()));
+        } else {
+            ASSERT_EQ(kill(lumetra.pid(), SIGTERM), 0);
+        }
+        const std::optional<int> status = lumetra.wait(kEndsAtOnce);
+        EXPECT_EQ(status, 0) << lumetraErrors();
+        std::printf("%s ended the replay after %.0f ms\n", how,
+                    std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+        EXPECT_EQ(lumetraErrors().find("has ended"), std::string::npos)
+            << "the burst was still being replayed";
+    }
+}
+
+// Behind the window's own About box the instrument waits, as it does behind the system's
+// message box: a PC that says hello gets no answer until the box is closed, then at once.
+TEST_F(WindowTest, BehindItsOwnAboutBoxTheInstrumentWaits) {
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("waits", true), {"LUMETRA_ABOUT_BOX=own"}))
+        << lumetraErrors();
+    ASSERT_TRUE(clickKey(KeyPower));
+    uint16_t linkPort = 0;
+    for (const Clock::time_point until = Clock::now() + kReact;
+         linkPort == 0 && Clock::now() < until;) {
+        linkPort = listeningPort(lumetra.pid());
+        if (linkPort == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(linkPort, 0) << "the window does not listen for a PC";
+    unsigned long dialog = 0;
+    const std::optional<AboutBox> about = openAboutBox(dialog);
+    ASSERT_EQ(about, AboutBox::Own);
+
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(linkPort);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
+    const uint8_t hello[4] = {160, 0, 0, 0};
+    EXPECT_EQ(send(fd, hello, sizeof hello, MSG_NOSIGNAL), 4);
+    // The link is polled ten times a second while the instrument runs.
+    timeval shortWait{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
+    uint8_t reply[4] = {};
+    EXPECT_LT(recv(fd, reply, sizeof reply, MSG_WAITALL), 1) << "answered behind the About box";
+    ASSERT_TRUE(closeAboutBox(*about, dialog));
+    timeval longWait{kReact.count() / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &longWait, sizeof longWait);
+    EXPECT_EQ(recv(fd, reply, sizeof reply, MSG_WAITALL), 4) << "no answer once it has closed";
+    EXPECT_EQ(reply[0], 160);
+    const uint8_t goodbye[4] = {161, 0, 0, 0};
+    EXPECT_EQ(send(fd, goodbye, sizeof goodbye, MSG_NOSIGNAL), 4);
+    close(fd);
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+// While a recording is replayed the battery and the network are the recording's: the menu's
+// Battery and Network rows are greyed and open nothing, until the replay has ended. What the
+// notices quote of the recording's header shows its control bytes written out.
+TEST_F(WindowTest, AReplayGreysTheMenusControlsUntilItEnds) {
+    const std::optional<Image> topMenu = readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/menu.bmp");
+    const std::optional<Image> batteryMenu =
+        readBmp24(fs::path(LUMETRA_DEFAULT_STORE) / "bmp/menu_battery.bmp");
+    ASSERT_TRUE(topMenu && batteryMenu);
+    const fs::path recording = dir / "controls.txt";
+    std::ofstream(recording, std::ios::binary)
+        << "# lumetra recording: version 9\xC2\x9B" "2J, clock " << kClockText
+        << ", store unknown\nkey KeyPower\nwait 1500\nwait 600000\n";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("controls", true), {},
+                            {"--replay", recording.string()}))
+        << lumetraErrors();
+    const std::string notices = lumetraErrors();
+    EXPECT_NE(notices.find("recorded by version 9\\xc2\\x9b2J, replayed by version "),
+              std::string::npos)
+        << notices;
+    EXPECT_EQ(notices.find("\xC2\x9B"), std::string::npos) << notices;
+
+    // The top menu at (300, 300); the Battery submenu opens on the left, at x 45.
+    constexpr int kMenuX = 300, kMenuY = 300;
+    const auto rowOf = [&](int r) { return kMenuY + r * kMenuRowHeight + kMenuRowHeight / 2; };
+    const auto rowDifferences = [&](const Image& s, int r) {
+        int differences = 0;
+        for (int y = r * kMenuRowHeight + 2; y < (r + 1) * kMenuRowHeight - 2; ++y) {
+            for (int x = 2; x < topMenu->width - 2; ++x) {
+                differences +=
+                    std::memcmp(s.at(kMenuX + x, kMenuY + y), topMenu->at(x, y), 3) != 0;
+            }
+        }
+        return differences;
+    };
+    const auto batteryShown = [&](const Image& s) {
+        return pictureDifferences(s, *batteryMenu, 45, kMenuY + kMenuRowHeight) == 0;
+    };
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, rowOf(1)));  // Battery
+    const std::optional<Image> greyed = awaitShot(
+        [&](const Image& s) {
+            return rowDifferences(s, 1) > 200 && rowDifferences(s, 2) > 200 &&
+                   rowDifferences(s, 3) == 0;
+        },
+        kReact);
+    EXPECT_TRUE(greyed) << "Battery and Network greyed, Save screenshot not";
+    if (greyed) {
+        EXPECT_FALSE(batteryShown(*greyed)) << "a greyed row opens no submenu";
+    }
+    ASSERT_TRUE(pressEscape());  // closes the menu
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+
+    std::ofstream(recording) << "wait 10\n";
+    ASSERT_TRUE(startWindow(lumetra, storeCopy("ended", true), {},
+                            {"--replay", recording.string()}))
+        << lumetraErrors();
+    EXPECT_TRUE(awaitErrors("has ended", kReact)) << lumetraErrors();
+    ASSERT_TRUE(mouse(kMenuX, kMenuY, "click", "3"));
+    ASSERT_TRUE(click(kMenuX + 50, rowOf(1)));
+    EXPECT_TRUE(awaitShot(batteryShown, kReact)) << "the Battery submenu once the replay ended";
+    ASSERT_TRUE(pressEscape());
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+}
+
+// A plain script's shots go where it says, as in the headless shell: one that cannot be
+// written (no screenshots/ in a script without a recording's header) ends the replay there,
+// and the keys are the user's again.
+TEST_F(WindowTest, AShotThatCannotBeWrittenEndsTheReplayThere) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const fs::path store = storeCopy("plain", true);
+    ASSERT_FALSE(fs::exists(store / "screenshots"));
+    const fs::path recording = dir / "plain.txt";
+    std::ofstream(recording) << "key KeyPower\nwait 1500\nshot screenshots/menu.png\nkey KeyF2\n"
+                             << "wait 60000\n";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store, {}, {"--replay", recording.string()}))
+        << lumetraErrors();
+    ASSERT_TRUE(awaitErrors("stops here", kReact)) << lumetraErrors();
+    const std::string errors = lumetraErrors();
+    EXPECT_NE(errors.find("lumetra: " + recording.string() +
+                          ":3: cannot write 'screenshots/menu.png': "),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("lumetra: the replay of '" + recording.string() +
+                          "' stops here; the keys work again\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(store / "screenshots"));
+    EXPECT_TRUE(awaitFrame(frames[1], kReact)) << "the mode menu: KeyF2 was not replayed";
+    ASSERT_TRUE(clickKey(KeyF2));
+    EXPECT_TRUE(awaitFrame(frames[2], kReact)) << "the user's KeyF2";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }
 
 }  // namespace

@@ -42,6 +42,21 @@ void XDisplay::close() {
     display_ = nullptr;
 }
 
+bool XDisplay::closeBox(unsigned long id) {
+    Display* server = static_cast<Display*>(display_);
+    if (server == nullptr || id == 0) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(server, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(server, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(server, id, False, NoEventMask, &event) != 0;
+    XFlush(server);
+    return sent;
+}
+
 std::optional<Image> XDisplay::window(unsigned long id) {
     Display* server = static_cast<Display*>(display_);
     XWindowAttributes attributes{};

@@ -26,6 +26,9 @@ public:
     std::vector<unsigned long> dialogsOf(unsigned long owner);
     // A window's title: its _NET_WM_NAME (UTF-8), or its WM_NAME without one.
     std::string title(unsigned long id);
+    // Asks window `id` to close as a window manager does when its close box is clicked
+    // (WM_DELETE_WINDOW); false when the request cannot be sent.
+    bool closeBox(unsigned long id);
     // The first picture of window `id`'s icon as the window manager is given it
     // (_NET_WM_ICON), as RGB; nothing when the window has set none.
     std::optional<Image> icon(unsigned long id);

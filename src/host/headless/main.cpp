@@ -1,7 +1,6 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
 //   lumetra-headless [OPTION]... (-e SCRIPT | --script FILE)...   (--help lists the options)
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +16,12 @@
 #include "host/closed_pipes.h"
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
+#include "host/headless/script_lines.h"
 #include "host/headless/script_runner.h"
 #include "host/link_log_writer.h"
 #include "host/link_notices.h"
 #include "host/option_parser.h"
+#include "host/printable_text.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
@@ -53,26 +54,6 @@ struct Options {
     ShellOptions shell;
     std::vector<ScriptSource> scripts;
 };
-
-// Opens a script file for reading as it runs; a folder is refused here.
-bool openScriptFile(const std::string& name, int& fd, std::string& error) {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        error = std::strerror(EISDIR);
-    } else {
-        return true;
-    }
-    close(fd);
-    fd = -1;
-    return false;
-}
 
 // Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
 [[noreturn]] void outOfMemory() {
@@ -119,8 +100,8 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
     const std::string here = workingStoreSum(".", script, error);
     const std::string name = source.fileName.empty() ? "-e script" : source.fileName;
     for (const std::string& line : replayDifferences(header, here, error, clockSeconds)) {
-        std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram, name.c_str(),
-                     line.c_str());
+        std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
+                     printableText(name).c_str(), printableText(line).c_str());
     }
     mkdir("screenshots", 0777);
 }
@@ -162,7 +143,7 @@ int main(int argc, char** argv) {
     for (const ScriptSource& script : options.scripts) {
         std::string error;
         if (status == 0 && !runner.run(script, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", printableText(error).c_str());
             status = kExitFault;
         }
         if (script.fd >= 0) close(script.fd);

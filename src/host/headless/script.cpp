@@ -1,5 +1,6 @@
 #include "host/headless/script.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/controls.h"
@@ -107,7 +108,19 @@ bool checkArguments(const Words& words, size_t wanted, std::string& error) {
     return false;
 }
 
-bool parseCommand(const Words& words, Command& command, std::string& error) {
+// A path that stays inside the working directory: relative, and no part of it "..".
+bool staysInside(const std::string& path) {
+    if (path.empty() || path[0] == '/') return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (path.compare(start, slash - start, "..") == 0) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool parseCommand(const Words& words, Command& command, std::string& error, ScriptRules rules) {
     const std::string& name = words[0];
     if (name == "key") {
         if (!checkArguments(words, 1, error)) return false;
@@ -140,6 +153,11 @@ bool parseCommand(const Words& words, Command& command, std::string& error) {
         ImageFormat format;
         if (!imageFormatForPath(words[1], format)) {
             error = "shot path must end in \".png\" or \".ppm\": '" + words[1] + "'";
+            return false;
+        }
+        if (rules.recording && !staysInside(words[1])) {
+            error = "a recording's shot stays inside the working directory (a relative path "
+                    "without \"..\"): '" + words[1] + "'";
             return false;
         }
         command.kind = CommandKind::Shot;
@@ -188,7 +206,7 @@ bool parseCommand(const Words& words, Command& command, std::string& error) {
 
 bool forEachScriptCommand(std::string_view line,
                           const std::function<bool(const Command&, std::string&)>& action,
-                          std::string& error) {
+                          std::string& error, ScriptRules rules) {
     if (!checkLineBytes(line, error)) return false;
     size_t pos = 0;
     Words words;
@@ -196,12 +214,13 @@ bool forEachScriptCommand(std::string_view line,
         if (!splitCommand(line, pos, words, error)) return false;
         if (words.empty()) continue;
         Command command;
-        if (!parseCommand(words, command, error) || !action(command, error)) return false;
+        if (!parseCommand(words, command, error, rules) || !action(command, error)) return false;
     }
     return true;
 }
 
-bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error) {
+bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error,
+                     ScriptRules rules) {
     commands.clear();
     return forEachScriptCommand(
         line,
@@ -209,5 +228,5 @@ bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std:
             commands.push_back(command);
             return true;
         },
-        error);
+        error, rules);
 }

@@ -10,7 +10,8 @@
 //   clock YYYY-MM-DDTHH:MM:SSZ            the instrument's clock from now on
 // (the emulator's controls, host/controls.h).
 // Numbers are decimal, 0..2147483647. A line holding a control character other than tab (a
-// carriage return may end it) is faulty as a whole.
+// carriage return may end it) is faulty as a whole. A recording, a script whose first line is
+// a recording's header, may come from anyone: its shots stay inside the working directory.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +36,21 @@ struct Command {
     int64_t utcSeconds = 0;  // Clock
 };
 
+// What else makes a line faulty, by the script it belongs to.
+struct ScriptRules {
+    // A recording's: a shot path that is absolute or passes through ".." is faulty, so a
+    // recording from someone else writes no file outside the working directory.
+    bool recording = false;
+};
+
 // Reads one script line command by command, handing each to `action` as soon as it is read;
 // a faulty command or an `action` returning false stops it. False on a fault, with `error`
 // saying what is wrong (an `action` sets it itself).
 bool forEachScriptCommand(std::string_view line,
                           const std::function<bool(const Command&, std::string&)>& action,
-                          std::string& error);
+                          std::string& error, ScriptRules rules = {});
 
 // Reads one script line into its commands (none for a blank or comment line). On a fault
 // returns false with `error` saying what is wrong; `commands` is then unspecified.
-bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error);
+bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error,
+                     ScriptRules rules = {});

@@ -1,120 +1,23 @@
 #include "host/headless/script_runner.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "host/headless/image_writer.h"
+#include "host/headless/script_reader.h"
 #include "runtime/display_state.h"
 
-namespace {
-
-// The lines of a script: views into the text of an -e script, or read from the file a
-// chunk at a time into one line buffer.
-class ScriptLines {
-public:
-    explicit ScriptLines(const ScriptSource& source) : fd_(source.fd), rest_(source.text) {}
-
-    // The next line, without its newline; false at the end or on a fault (`error` set).
-    // A script file may begin with the UTF-8 byte-order mark some editors write; it is no
-    // part of the first line.
-    bool next(std::string_view& line, std::string& error) {
-        if (fd_ < 0) return nextInText(line);
-        const bool first = !pastFirstLine_;
-        pastFirstLine_ = true;
-        if (!nextInFile(line, error)) return false;
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (first && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
-        return true;
-    }
-
-private:
-    bool nextInFile(std::string_view& line, std::string& error) {
-        line_.clear();
-        while (true) {
-            if (chunkPos_ == chunkSize_ && !fill(error)) return false;
-            if (chunkSize_ == 0) {
-                // The end of the file ends its last line, if it has one.
-                if (line_.empty() && ended_) return false;
-                ended_ = true;
-                line = line_;
-                return !line_.empty();
-            }
-            const char* start = chunk_ + chunkPos_;
-            const auto* newline =
-                static_cast<const char*>(std::memchr(start, '\n', chunkSize_ - chunkPos_));
-            const size_t take =
-                newline ? static_cast<size_t>(newline - start) : chunkSize_ - chunkPos_;
-            if (line_.size() + take > kLargestScriptLineBytes) {
-                error = "line longer than 16 MiB";
-                return false;
-            }
-            line_.append(start, take);
-            chunkPos_ += take;
-            if (newline) {
-                ++chunkPos_;
-                line = line_;
-                return true;
-            }
-        }
-    }
-
-    bool nextInText(std::string_view& line) {
-        if (rest_.empty()) return false;
-        const size_t end = rest_.find('\n');
-        line = rest_.substr(0, end);
-        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
-        return true;
-    }
-
-    bool fill(std::string& error) {
-        chunkPos_ = 0;
-        chunkSize_ = 0;
-        if (ended_) return true;
-        while (true) {
-            const ssize_t got = read(fd_, chunk_, sizeof chunk_);
-            if (got >= 0) {
-                chunkSize_ = static_cast<size_t>(got);
-                return true;
-            }
-            if (errno != EINTR) {
-                error = std::string("cannot read: ") + std::strerror(errno);
-                return false;
-            }
-        }
-    }
-
-    int fd_;
-    std::string_view rest_;
-    std::string line_;
-    char chunk_[65536];
-    size_t chunkPos_ = 0;
-    size_t chunkSize_ = 0;
-    bool ended_ = false;
-    bool pastFirstLine_ = false;
-};
-
-}  // namespace
-
 bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
-    ScriptLines lines(source);
-    int fileLines = 0;
-    int sourceLines = 0;
+    ScriptReader reader(source);
     while (true) {
         std::string_view line;
         std::string what;
-        const bool more = lines.next(line, what);
-        if (!more && what.empty()) return true;
-        const int number = source.fileName.empty() ? ++inlineLines_ : ++fileLines;
-        RecordingHeader header;
-        if (more && ++sourceLines == 1 && headerCheck_ && parseRecordingHeader(line, header)) {
-            headerCheck_(header, source);
+        const bool read = reader.next(line, what);
+        if (!read && what.empty()) return true;
+        const int number = source.fileName.empty() ? ++inlineLines_ : reader.lineNumber();
+        if (read && reader.lineNumber() == 1 && reader.isRecording() && headerCheck_) {
+            headerCheck_(reader.header(), source);
         }
-        if (!more || !runLine(line, what)) {
+        if (!read || !runLine(line, reader.rules(), what)) {
             error = source.fileName.empty()
                         ? "line " + std::to_string(number) + ": " + what
                         : source.fileName + ":" + std::to_string(number) + ": " + what;
@@ -123,12 +26,11 @@ bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
     }
 }
 
-bool ScriptRunner::runLine(std::string_view line, std::string& error) {
-    const auto check = [](const Command&, std::string&) { return true; };
+bool ScriptRunner::runLine(std::string_view line, ScriptRules rules, std::string& error) {
     const auto execute = [this](const Command& command, std::string& what) {
         return runCommand(command, what);
     };
-    return forEachScriptCommand(line, check, error) && forEachScriptCommand(line, execute, error);
+    return forEachScriptCommand(line, execute, error, rules);
 }
 
 bool ScriptRunner::runCommand(const Command& command, std::string& error) {

@@ -8,19 +8,8 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script.h"
+#include "host/headless/script_lines.h"
 #include "host/recording.h"
-
-// Longest line a script file may hold.
-inline constexpr size_t kLargestScriptLineBytes = 16 * 1024 * 1024;
-
-struct ScriptSource {
-    // The text of an -e script.
-    std::string text;
-    // The file the script came from; empty for an -e script.
-    std::string fileName;
-    // The script file, open for reading, read as it runs; -1 for an -e script.
-    int fd = -1;
-};
 
 class ScriptRunner {
 public:
@@ -31,16 +20,16 @@ public:
     // whose lines are counted on across all of them.
     bool run(const ScriptSource& source, std::string& error);
 
-    // Called with a script's first line when that is a recording's header, before the
-    // script's commands run.
+    // Called with a script's first line when that is a recording's header, once the line has
+    // been checked and before any of the script's commands run.
     void onRecordingHeader(std::function<void(const RecordingHeader&, const ScriptSource&)> check) {
         headerCheck_ = std::move(check);
     }
 
 private:
-    // Checks the whole line first, so a faulty line runs none of its commands, then runs
-    // its commands one by one.
-    bool runLine(std::string_view line, std::string& error);
+    // Runs the commands of a line the reader has checked as a whole, so a faulty line runs
+    // none of them, one by one.
+    bool runLine(std::string_view line, ScriptRules rules, std::string& error);
     bool runCommand(const Command& command, std::string& error);
 
     HeadlessShell& shell_;

@@ -18,6 +18,7 @@
 #include "host/link_log_writer.h"
 #include "host/link_notices.h"
 #include "host/option_parser.h"
+#include "host/printable_text.h"
 #include "host/recording.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
@@ -152,7 +153,7 @@ bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
     ReplayScript script;
     std::string error;
     if (!loadReplayScript(options.replayPath, script, error)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgram, printableText(error).c_str());
         return false;
     }
     options.replay = std::move(script);
@@ -165,11 +166,12 @@ bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
         const std::string here = workingStoreSum(".", file, error);
         for (const std::string& line : replayDifferences(header, here, error, clock)) {
             std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
-                         options.replayPath.c_str(), line.c_str());
+                         printableText(options.replayPath).c_str(), printableText(line).c_str());
         }
+        // A recording's screenshots land in screenshots/, which a copy of a store may lack;
+        // a plain script's shots go where it says, as in the headless shell.
+        mkdir("screenshots", 0777);
     }
-    // A recording's screenshots land in screenshots/, which a copy of a store may lack.
-    mkdir("screenshots", 0777);
     return true;
 }
 
@@ -237,9 +239,14 @@ int main(int argc, char** argv) {
 
     WindowShell window(std::move(options));
     std::string error;
-    if (!window.open(error)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", kProgram, error.c_str());
+    if (const WindowShell::OpenFault fault = window.open(error);
+        fault != WindowShell::OpenFault::None) {
         if (recordingIsNew) unlink(recording.c_str());
+        if (fault == WindowShell::OpenFault::Recording) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, printableText(error).c_str());
+            return kExitFault;
+        }
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", kProgram, error.c_str());
         return kExitNoDisplay;
     }
     placeLink(shell.link);

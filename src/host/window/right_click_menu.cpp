@@ -69,7 +69,8 @@ bool RightClickMenu::hover(int32_t x, int32_t y) {
     lit_ = rowAt(x, y);
     if (lit_.row >= 0 && lit_.menu == FaceMenu::Top) {
         const FaceMenu opens = kTopMenuOpens[lit_.row];
-        if (opens == FaceMenu::Top) {
+        // A greyed row opens no submenu; the top rows do not depend on the instrument.
+        if (opens == FaceMenu::Top || greyed(FaceMenu::Top, lit_.row, true)) {
             submenu_ = FaceMenu::Top;
         } else if (opens != submenu_) {
             openSubmenu(opens, lit_.row);
@@ -107,6 +108,9 @@ RightClickMenu::Choice RightClickMenu::click(int32_t x, int32_t y, bool instrume
 
 bool RightClickMenu::greyed(FaceMenu menu, int32_t row, bool instrumentOn) const {
     if (menu == FaceMenu::Top && row == kRecordingRow) return !recording_ && !canStartRecording_;
+    // A replayed session's battery and network are the recording's; the menu's would make
+    // the replay go another way.
+    if (replaying_ && (menu != FaceMenu::Top || kTopMenuOpens[row] != FaceMenu::Top)) return true;
     return menuRowNeedsInstrument(menu) && !instrumentOn;
 }
 

@@ -1,6 +1,6 @@
 // The face's right-click menu in the window: the top menu at the pointer, kept inside the
-// window, one submenu beside it, the row under the pointer lit, and the rows that need the
-// instrument greyed while it is off. Drawn from the menu pictures, or as plain panels where
+// window, one submenu beside it, the row under the pointer lit, the rows that need the
+// instrument greyed while it is off and the controls greyed while a recording is replayed. Drawn from the menu pictures, or as plain panels where
 // they are missing.
 #pragma once
 
@@ -36,6 +36,9 @@ public:
         recording_ = recording;
         canStartRecording_ = canStart;
     }
+    // Whether a recording is being replayed: the Battery and Network rows are then greyed, as
+    // the replay's controls are the recording's.
+    void setReplaying(bool replaying) { replaying_ = replaying; }
     void openAt(int32_t x, int32_t y);
     void close() { open_ = false; }
 
@@ -70,4 +73,5 @@ private:
     Row lit_{FaceMenu::Top, -1};
     bool recording_ = false;
     bool canStartRecording_ = false;
+    bool replaying_ = false;
 };

@@ -13,6 +13,11 @@ std::string newTimedPath(const char* folder, const char* kind, const char* endin
         error = std::string("cannot make '") + folder + "': " + std::strerror(errno);
         return "";
     }
+    struct stat made {};
+    if (stat(folder, &made) != 0 || !S_ISDIR(made.st_mode)) {
+        error = std::string("'") + folder + "' is not a folder";
+        return "";
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -22,7 +27,10 @@ std::string newTimedPath(const char* folder, const char* kind, const char* endin
     for (int n = 1; n < 1000; ++n) {
         const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ending;
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 && errno == ENOENT) return path;
+        if (lstat(path.c_str(), &info) == 0) continue;
+        if (errno == ENOENT) return path;
+        error = "cannot use '" + path + "': " + std::strerror(errno);
+        return "";
     }
     error = "too many files named " + base + "*" + ending;
     return "";

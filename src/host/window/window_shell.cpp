@@ -13,6 +13,7 @@
 #include "display/present_frame.h"
 #include "host/headless/image_writer.h"
 #include "host/key_table.h"
+#include "host/printable_text.h"
 #include "host/utc_clock.h"
 #include "host/window/screenshots.h"
 #include "host/window/window_scale.h"
@@ -37,6 +38,10 @@ constexpr SDL_Color kPlainKey = {86, 92, 104, 255};
 constexpr SDL_Color kPlainHeldKey = {54, 58, 66, 255};
 // How long a replayed key shows itself held, in real time.
 constexpr std::chrono::milliseconds kReplayKeyHeld{200};
+// How long a replay that has fallen behind (a dense recording at a high speed) works through
+// its steps before the window shows a frame and takes its events again: well inside a
+// display's frame, so Escape, the close box and a SIGTERM end it at once.
+constexpr std::chrono::milliseconds kCatchUpSlice{8};
 
 void setColour(SDL_Renderer* renderer, SDL_Color c) {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -97,7 +102,7 @@ WindowShell::~WindowShell() {
     SDL_Quit();
 }
 
-bool WindowShell::open(std::string& error) {
+WindowShell::OpenFault WindowShell::open(std::string& error) {
     // The picture is a few copies of a 615 x 1000 window: SDL's own renderer draws it in about
     // a millisecond and opens in a fraction of the time a graphics driver takes to start.
     // The environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) may still choose.
@@ -109,7 +114,7 @@ bool WindowShell::open(std::string& error) {
     tolerateEventsToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
-        return false;
+        return OpenFault::NoWindow;
     }
     // Without a display SDL falls back to drawing into memory, which nobody would see.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -118,7 +123,7 @@ bool WindowShell::open(std::string& error) {
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
         error = "no display to show it on";
-        return false;
+        return OpenFault::NoWindow;
     }
     // The window is the instrument's case, fixed in size: the face 1:1, or at the scale asked
     // for, or at the largest below 1 that fits the display. Its frame is known once it shows.
@@ -137,7 +142,7 @@ bool WindowShell::open(std::string& error) {
     }
     if (frame_ == nullptr || !setScale(scale_, error)) {
         if (error.empty()) error = SDL_GetError();
-        return false;
+        return OpenFault::NoWindow;
     }
     SDL_StopTextInput();  // the computer's keyboard does not type into the instrument
     images_.load(renderer_);
@@ -152,7 +157,7 @@ bool WindowShell::open(std::string& error) {
         std::string why;
         if (!beginRecording(recording_, options_.recordPath, controls_.clockSeconds(), 0, why)) {
             error = why;
-            return false;
+            return OpenFault::Recording;
         }
     }
     if (options_.replay) {
@@ -168,7 +173,7 @@ bool WindowShell::open(std::string& error) {
                      "(--scale chooses another)\n",
                      scale_);
     }
-    return true;
+    return OpenFault::None;
 }
 
 bool WindowShell::setScale(double scale, std::string& error) {
@@ -217,11 +222,17 @@ void WindowShell::run() {
     running_ = true;
     repaint();
     while (running_) {
-        fireDueTimers();
-        noteServedPc();
-        releaseReplayKey(false);
+        // Behind the window's own About box the instrument waits, as it does behind the
+        // system's message box: no timer, replay step or PC is served until it closes.
+        const bool instrumentWaits = aboutBoxOpen_;
+        if (!instrumentWaits) {
+            fireDueTimers();
+            noteServedPc();
+            releaseReplayKey(false);
+        }
         if (!running_) break;
-        waitForInput(wallMsUntilNextEvent());
+        if (dirty_) render();
+        waitForInput(instrumentWaits ? -1 : wallMsUntilNextEvent());
         noteServedPc();
         SDL_Event event;
         while (running_ && SDL_PollEvent(&event)) handle(event);
@@ -231,8 +242,11 @@ void WindowShell::run() {
 }
 
 void WindowShell::fireDueTimers() {
-    const int64_t now = std::max(pacing_.now(), timers_.now());
-    if (replaying_) runReplayUntil(now);
+    int64_t now = std::max(pacing_.now(), timers_.now());
+    // A replay still behind goes on from its next step: the timers go no further than that.
+    if (replaying_ && !runReplayUntil(now)) {
+        now = replayOrigin_ + options_.replay->steps[replayNext_].atMs;
+    }
     // After a stall (a suspended machine, the About box) each timer fires once, not once per
     // period it missed; but a session that is recorded or replayed keeps every expiry, as
     // its replay on virtual time will.
@@ -245,19 +259,23 @@ void WindowShell::expire(int32_t n) {
 }
 
 // Takes the replay's steps due by shell time `now`, each after the expiries due before or
-// with it, as the headless shell's `wait` hands them out.
-void WindowShell::runReplayUntil(int64_t now) {
+// with it, as the headless shell's `wait` hands them out. False when a slice of real time has
+// gone by before all were taken: the rest follow after the window has had its turn.
+bool WindowShell::runReplayUntil(int64_t now) {
     const ReplayScript& script = *options_.replay;
+    const auto sliceEnd = std::chrono::steady_clock::now() + kCatchUpSlice;
     while (replaying_ && replayNext_ < script.steps.size() &&
            replayOrigin_ + script.steps[replayNext_].atMs <= now) {
+        if (std::chrono::steady_clock::now() >= sliceEnd) return false;
         const ReplayStep& step = script.steps[replayNext_++];
         timers_.advanceTo(replayOrigin_ + step.atMs, [this](int32_t n) { expire(n); });
         replayStep(step);
     }
     if (replaying_ && replayNext_ == script.steps.size() && replayOrigin_ + script.endMs <= now) {
         timers_.advanceTo(replayOrigin_ + script.endMs, [this](int32_t n) { expire(n); });
-        endReplay();
+        endReplay("has ended");
     }
+    return true;
 }
 
 void WindowShell::replayStep(const ReplayStep& step) {
@@ -274,9 +292,14 @@ void WindowShell::replayStep(const ReplayStep& step) {
             break;
         }
         case CommandKind::Shot: {
+            // A shot that cannot be written ends the replay there, as it ends the headless
+            // shell's: what follows would not be what the recording asks for.
             std::string error;
             if (!writeShot(command.path, error)) {
-                std::fprintf(stderr, "lumetra: %s\n", error.c_str());
+                std::fprintf(stderr, "lumetra: %s:%d: %s\n",
+                             printableText(options_.replayPath).c_str(), step.line,
+                             printableText(error).c_str());
+                endReplay("stops here");
             }
             break;
         }
@@ -318,12 +341,14 @@ void WindowShell::releaseReplayKey(bool always) {
     replayHeldKey_ = -1;
 }
 
-void WindowShell::endReplay() {
+void WindowShell::endReplay(const char* how) {
     replaying_ = false;
+    menu_.setReplaying(false);
+    dirty_ = true;
     // From here on the session is the user's, on the wall clock.
     pacing_.setSpeed(1, std::max(pacing_.now(), timers_.now()));
-    std::fprintf(stderr, "lumetra: the replay of '%s' has ended; the keys work again\n",
-                 options_.replayPath.c_str());
+    std::fprintf(stderr, "lumetra: the replay of '%s' %s; the keys work again\n",
+                 printableText(options_.replayPath).c_str(), how);
 }
 
 // Wall milliseconds until the next expiry, replay step or end of a replayed key's picture;
@@ -351,7 +376,7 @@ int64_t WindowShell::wallMsUntilNextEvent() const {
 // Waits until input arrives or `waitMs` have passed (-1: no timer is due, wait for input).
 void WindowShell::waitForInput(int64_t waitMs) {
     SDL_Event event;
-    if (device.linkState == 0) {
+    if (device.linkState == 0 || aboutBoxOpen_) {
         const int got = waitMs < 0 ? SDL_WaitEvent(&event)
                                    : SDL_WaitEventTimeout(&event, static_cast<int>(waitMs));
         if (got != 0) handle(event);
@@ -420,6 +445,7 @@ void WindowShell::handle(const SDL_Event& event) {
                 mouseDown(p);
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 // The face's menu opens at the pointer, kept inside the window.
+                menu_.setReplaying(replaying_);
                 menu_.openAt(p.x, p.y);
                 mouseMove(p);
                 dirty_ = true;
@@ -482,6 +508,7 @@ void WindowShell::menuClick(FacePoint p, uint8_t button) {
         return;
     }
     menu_.setRecording(recording_.isOpen(), canStartRecording());
+    menu_.setReplaying(replaying_);
     const RightClickMenu::Choice choice = menu_.click(p.x, p.y, controls_.instrumentOn());
     render();
     choose(choice);
@@ -709,11 +736,15 @@ void WindowShell::present(const uint32_t* pixels) {
     if (frame_ == nullptr) return;
     shownFrame_.assign(pixels, pixels + kScreenPixels);
     SDL_UpdateTexture(frame_, nullptr, pixels, kScreenWidth * static_cast<int>(sizeof(uint32_t)));
-    render();
-    if (pendingKeyName_ != nullptr) {
-        reportShown(pendingKeyName_);
-        pendingKeyName_ = nullptr;
+    if (pendingKeyName_ != nullptr) shownKeyName_ = pendingKeyName_;
+    pendingKeyName_ = nullptr;
+    // A replay may present far more frames than a display shows (a dense recording at a
+    // high speed): its frames are shown by the loop, the latest once a frame.
+    if (replaying_) {
+        dirty_ = true;
+        return;
     }
+    render();
 }
 
 // Draws the window; at a scale other than 1 the face is drawn 1:1 and then scaled. With
@@ -744,6 +775,10 @@ void WindowShell::render(std::vector<uint32_t>* windowPixels) {
         }
     }
     SDL_RenderPresent(renderer_);
+    if (shownKeyName_ != nullptr) {
+        reportShown(shownKeyName_);
+        shownKeyName_ = nullptr;
+    }
     if (!facePainted_) {
         facePainted_ = true;
         if (options_.reportTiming) {
@@ -765,6 +800,7 @@ void WindowShell::drawScene() {
     const SDL_Rect screen = {kScreenOrigin.x, kScreenOrigin.y, kScreenWidth, kScreenHeight};
     SDL_RenderCopy(renderer_, frame_, nullptr, &screen);
     menu_.setRecording(recording_.isOpen(), canStartRecording());
+    menu_.setReplaying(replaying_);
     menu_.draw(renderer_, images_, controls_.instrumentOn());
     if (aboutBoxOpen_) drawAboutBox();
 }

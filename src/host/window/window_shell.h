@@ -44,9 +44,12 @@ public:
     WindowShell& operator=(const WindowShell&) = delete;
     ~WindowShell() override;
 
-    // Opens the window and reads its pictures from bmp/; false with `error` set when no
-    // window can be opened (no display) or the recording cannot be written.
-    bool open(std::string& error);
+    // Why the window did not open: no window could be (no display), or the recording cannot
+    // be written.
+    enum class OpenFault : uint8_t { None, NoWindow, Recording };
+    // Opens the window, reads its pictures from bmp/ and starts the recording; the fault,
+    // with `error` set, when it cannot.
+    OpenFault open(std::string& error);
     // Shows the face and runs until the window is closed. Nothing is saved on close; a
     // recording ends where the session did.
     void run();
@@ -67,11 +70,12 @@ private:
     void fireDueTimers();
     // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
     void expire(int32_t n);
-    void runReplayUntil(int64_t now);
+    bool runReplayUntil(int64_t now);
     void replayStep(const ReplayStep& step);
     void pressReplayKey(int key);
     void releaseReplayKey(bool always);
-    void endReplay();
+    // Ends the replay; `how` says so: "has ended", "stops here".
+    void endReplay(const char* how);
     int64_t wallMsUntilNextEvent() const;
     void waitForInput(int64_t waitMs);
     void handle(const SDL_Event& event);
@@ -111,6 +115,7 @@ private:
     bool facePainted_ = false;
     uint8_t buttonDown_ = 0;
     const char* pendingKeyName_ = nullptr;  // a click whose changed screen is still to be shown
+    const char* shownKeyName_ = nullptr;    // a click whose screen the next render shows
     std::chrono::steady_clock::time_point clickedAt_{};
     std::chrono::steady_clock::time_point startedAt_;
     Pacing pacing_;
