@@ -99,12 +99,13 @@ lumetra_build_dir() {
     esac
 }
 
-# Configures with preset $1 and builds everything in its folder.
+# Configures with preset $1 and builds in its folder the targets named after it, or
+# everything.
 lumetra_build() {
-    local dir
+    local dir targets=("${@:2}")
     dir="$(lumetra_build_dir "$1")"
     (cd "$LUMETRA_ROOT" && cmake --preset "$1")
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }
 
 # The browser build: Debian's Emscripten (its JavaScript optimizer needs Debian's node modules)
@@ -132,10 +133,15 @@ lumetra_build_web() {
 LUMETRA_FUZZ_DIR="$LUMETRA_ROOT/build-fuzz"
 
 # clang and the runtimes of the distribution's default clang: libclang-rt-dev where there is
-# such a package (Ubuntu, Debian 12), else clang 14's, the default of older releases.
+# such a package (Ubuntu, Debian 12), else clang 14's, the default of older releases. The
+# policy is read whole before it is searched: a search that stops at its first match would
+# end apt-cache with SIGPIPE, and under pipefail the pipeline would count as no candidate.
 lumetra_fuzz_packages() {
-    if command -v apt-cache >/dev/null 2>&1 &&
-        apt-cache policy libclang-rt-dev 2>/dev/null | grep -q 'Candidate: [^(]'; then
+    local policy=""
+    if command -v apt-cache >/dev/null 2>&1; then
+        policy="$(apt-cache policy libclang-rt-dev 2>/dev/null || true)"
+    fi
+    if grep -q 'Candidate: [^(]' <<<"$policy"; then
         echo clang libclang-rt-dev
     else
         echo clang libclang-rt-14-dev

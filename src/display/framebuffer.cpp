@@ -69,7 +69,14 @@ void clearScreen() {
     // The cleared screen is a plain grey of full value, a shade brighter than palette white.
     const uint32_t v = clampComponent(255.0 * device.brightnessFactor);
     const uint32_t grey = (v << 16) | (v << 8) | v;
-    std::fill_n(device.display.framebuffer, kScreenPixels, grey);
+    // One row filled, the others copied from it in doubling blocks: nine block copies
+    // instead of 76,800 single stores, a difference where every store is checked.
+    uint32_t* pixels = device.display.framebuffer;
+    std::fill_n(pixels, kScreenWidth, grey);
+    for (int32_t rows = 1; rows < kScreenHeight; rows *= 2) {
+        const int32_t n = std::min(rows, kScreenHeight - rows);
+        std::memcpy(pixels + rows * kScreenWidth, pixels, sizeof *pixels * n * kScreenWidth);
+    }
     if (device.display.indexPlaneFrozen != 1) {
         std::memcpy(device.display.indexPlane, device.display.backgroundIndexImage,
                     sizeof device.display.indexPlane);
@@ -104,6 +111,19 @@ void putPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue)
     device.display.framebuffer[framebufferOffset(x, y)] =
         (uint32_t{brightnessComponent(red)} << 16) | (uint32_t{brightnessComponent(green)} << 8) |
         brightnessComponent(blue);
+}
+
+void putScreenRgb(const uint8_t (*pixels)[3]) {
+    // Three conversions for each of 76,800 pixels come down to 32, made once.
+    uint32_t level[32];
+    for (uint8_t c = 0; c < 32; ++c) level[c] = brightnessComponent(c);
+    for (int32_t y = 0; y < kScreenHeight; ++y) {
+        uint32_t* row = device.display.framebuffer + framebufferOffset(0, y);
+        for (int32_t x = 0; x < kScreenWidth; ++x) {
+            const uint8_t* rgb = pixels[x * kScreenHeight + y];
+            row[x] = level[rgb[0] & 0x1F] << 16 | level[rgb[1] & 0x1F] << 8 | level[rgb[2] & 0x1F];
+        }
+    }
 }
 
 void plot(int32_t x, int32_t y, uint8_t colour) {

@@ -15,6 +15,8 @@ void initDrawingState();
 void clearScreen();
 // Stores a 5-bit colour at logical (x, y) without touching the index plane.
 void putPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
+// putPixelRgb for the whole screen: pixels[x * kScreenHeight + y] at (x, y).
+void putScreenRgb(const uint8_t (*pixels)[3]);
 // 8-bit value of a 5-bit component at the current brightness.
 uint8_t brightnessComponent(uint8_t c5);
 // The framebuffer value of palette entry `colour` at the current brightness.

@@ -33,11 +33,6 @@ using Handler = HandlerResult (*)(KeyCode);
 
 constexpr uint8_t kAny = 0xFF;
 
-// The scanner's measurement screen shows the graph view or the list view.
-HandlerResult scannerViewKeys(KeyCode code) {
-    return device.scanner.scanView == ViewGraph ? graphViewKeys(code) : listViewKeys(code);
-}
-
 // One row of the routing table: the ScreenGroup; the OperationMode, or in the Settings group
 // the settingsPage; the ModeScreen, or on a settings page with sub-pages the sub-page.
 struct Route {

@@ -136,12 +136,7 @@ void powerOff() {
 }
 
 void drawStartupScreen() {
-    for (int32_t x = 0; x < kScreenWidth; ++x) {
-        for (int32_t y = 0; y < kScreenHeight; ++y) {
-            const uint8_t* rgb = device.files.startupImage[x * kScreenHeight + y];
-            putPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
-        }
-    }
+    putScreenRgb(device.files.startupImage);
     drawText(110, 199, 8, kVersionText);
 }
 

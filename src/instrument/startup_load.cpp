@@ -52,8 +52,9 @@ void setScreenState() {
 
 }  // namespace
 
-void buildMathTables() {
-    MathTables& t = device.tables;
+namespace {
+
+void fillMathTables(MathTables& t) {
     double angle = 0.0;
     for (int i = 0; i <= 900; ++i) {
         t.sineTable[i] = static_cast<float>(std::sin(angle));
@@ -65,6 +66,17 @@ void buildMathTables() {
             t.atanTable[x * 201 + y] = static_cast<int32_t>(std::atan2(y, x) * 572.9577951308238);
         }
     }
+}
+
+}  // namespace
+
+void buildMathTables() {
+    // The tables depend on nothing: worked out at the first power-on, copied at every later
+    // one: their 40,401 arc tangents were the largest part of every power-on.
+    static MathTables tables;
+    static const bool filled = (fillMathTables(tables), true);
+    (void)filled;
+    device.tables = tables;
 }
 
 void startupLoad() {

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,6 +101,10 @@ void stopLink() {
 bool acceptConnection() {
     LinkServiceState& link = device.link;
     if (!link.listening || link.connected) return false;
+    // Most polls find no PC waiting: asking first spares accept4 the socket it would make
+    // and drop again each time.
+    pollfd waiting{link.listenSocket, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0) return false;
     sockaddr_in peer{};
     socklen_t size = sizeof peer;
     const int fd = accept4(link.listenSocket, reinterpret_cast<sockaddr*>(&peer), &size,

@@ -124,3 +124,7 @@ HandlerResult listViewKeys(KeyCode code) {
     drawListScreen();
     return ResultNone;
 }
+
+HandlerResult scannerViewKeys(KeyCode code) {
+    return device.scanner.scanView == ViewGraph ? graphViewKeys(code) : listViewKeys(code);
+}

@@ -7,6 +7,8 @@
 HandlerResult graphViewKeys(KeyCode code);
 // ModeScreen 3 with scanView 1.
 HandlerResult listViewKeys(KeyCode code);
+// ModeScreen 3: the view that scanView names takes the key.
+HandlerResult scannerViewKeys(KeyCode code);
 
 // Once a second (event 100) and on a level refresh (102): levels, max hold, the threshold
 // (on 100 only), the list's texts, and the view redrawn.

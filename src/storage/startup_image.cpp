@@ -27,10 +27,12 @@ int32_t loadStartupImage() {
     // The pixels cannot start inside the headers; such a file is not an image.
     if (offset < kHeadersSize || !in.skip(offset - kHeadersSize)) return 0;
 
+    // Every power-on reads all 76,800 pixels: counted once, not checked one by one.
+    size_t wholePixels = in.remaining() / 3;
+    const uint8_t* bgr = bytes.data() + in.pos;
     for (int32_t y = 0; y < kScreenHeight; ++y) {
-        for (int32_t x = 0; x < kScreenWidth; ++x) {
-            uint8_t bgr[3];
-            if (!in.bytes(bgr, sizeof bgr)) return 0;  // what was stored so far stays
+        for (int32_t x = 0; x < kScreenWidth; ++x, bgr += 3) {
+            if (wholePixels-- == 0) return 0;  // what was stored so far stays
             uint8_t* entry = device.files.startupImage[x * kScreenHeight + y];
             entry[0] = static_cast<uint8_t>(bgr[2] >> 3);
             entry[1] = static_cast<uint8_t>(bgr[1] >> 3);

@@ -130,6 +130,34 @@ TEST_F(FramebufferTest, PutPixelRgbConvertsButKeepsTheIndexPlane) {
     EXPECT_EQ(pixel(7, 8), rgb(75, 3, 0));  // 251 x 0.3, 11 x 0.3
 }
 
+// The whole-screen form gives every pixel what putPixelRgb gives it, at every brightness.
+TEST_F(FramebufferTest, PutScreenRgbIsPutPixelRgbForEveryPixel) {
+    static uint8_t image[kScreenPixels][3];
+    uint32_t seed = 12345;
+    for (auto& p : image) {
+        for (uint8_t& c : p) {
+            seed = seed * 1103515245 + 12345;
+            c = static_cast<uint8_t>(seed >> 16);  // the upper three bits are not the colour's
+        }
+    }
+    for (int step : {0, 3, 7}) {
+        SCOPED_TRACE(step);
+        setBrightnessStep(step);
+        for (int32_t x = 0; x < kScreenWidth; ++x) {
+            for (int32_t y = 0; y < kScreenHeight; ++y) {
+                const uint8_t* c = image[x * kScreenHeight + y];
+                putPixelRgb(x, y, c[0], c[1], c[2]);
+            }
+        }
+        const std::vector<uint32_t> each = frame();
+        clearScreen();
+        const std::vector<uint8_t> plane = indices();
+        putScreenRgb(image);
+        EXPECT_EQ(frame(), each);
+        EXPECT_EQ(indices(), plane);
+    }
+}
+
 TEST_F(FramebufferTest, ComponentRuleKeepsZeroAtZero) {
     setBrightnessStep(7);
     EXPECT_EQ(brightnessComponent(0), 0);

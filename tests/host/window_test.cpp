@@ -1210,10 +1210,12 @@ TEST_F(WindowTest, OnALaptopDisplayTheWindowShrinksToFitAndEveryKeyWorks) {
 }
 
 // A recording started from the menu starts with the instrument as the program starts it, so
-// what the instrument did before (a drive in the detector, a shut-down) changes nothing in it.
+// what the instrument did before (a drive in the detector with its download, a shut-down)
+// changes nothing in it. The download rewrites the work orders, so the replay runs on the
+// store as it was when the recording started.
 TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     const fs::path store = storeCopy("menu", true);
-    const fs::path replayed = storeCopy("replayed", true);
+    const fs::path replayed = dir / "replayed";
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     const auto menuItem = [&](int32_t row) {
         const FacePoint at = {300, 300};
@@ -1226,7 +1228,16 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     pause(1500);
     ASSERT_TRUE(clickKey(KeyOk));
     ASSERT_TRUE(clickKey(KeyF1));
-    pause(3500);
+    // The first session lasts until the detector's download has rewritten the work orders,
+    // however slowly the machine runs.
+    const fs::path workOrders = store / "serv/list_targets_demo";
+    const std::vector<uint8_t> fresh = readBytes(workOrders);
+    bool downloaded = false;
+    for (const Clock::time_point until = Clock::now() + kReact;
+         !downloaded && Clock::now() < until; pause(5)) {
+        downloaded = readBytes(workOrders) != fresh;
+    }
+    ASSERT_TRUE(downloaded) << "the detector's download did not arrive";
     // While the instrument is on the row is greyed and does nothing; Escape closes the menu.
     ASSERT_TRUE(menuItem(kRecordingRow));
     ASSERT_TRUE(pressEscape());
@@ -1238,6 +1249,9 @@ TEST_F(WindowTest, RecordingFromTheMenuStartsWithTheInstrumentAfresh) {
     ASSERT_TRUE(menuItem(kRecordingRow));
     ASSERT_TRUE(awaitErrors("lumetra: recording into recordings/recording-", kReact))
         << lumetraErrors();
+    // Switched off, the instrument writes nothing until the next click.
+    fs::copy(store, replayed, fs::copy_options::recursive);
+    fs::remove_all(replayed / "recordings");
     ASSERT_TRUE(clickKey(KeyPower));
     pause(1500);
     ASSERT_TRUE(clickKey(KeyOk));

@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kDissector = std::string(LUMETRA_WIRESHARK_DIR) + "/lumetra_link.lua";
+// A PC's port may be one that another dissector claims, and the lower port is asked first:
+// the link's heuristic, asked before the ports, keeps every connection the link's.
+const std::string kHeuristicFirst = "tcp.try_heuristic_first:TRUE";
 const std::string kConverter = std::string(LUMETRA_WIRESHARK_DIR) + "/link-log-to-pcap";
 constexpr size_t kTrace = 38518;
 
@@ -193,7 +196,7 @@ protected:
     // What the dissector decoded, one line per request or reply (a frame may hold several):
     // type|command|continues|block|path|sum|sum status, from tshark's tree of each.
     Outcome decode(const fs::path& capture, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"tshark", "-X", "lua_script:" + kDissector, "-r",
+        std::vector<std::string> args = {"tshark", "-X", "lua_script:" + kDissector, "-o", kHeuristicFirst, "-r",
                                           capture.string(), "-V", "-O", "lumetra_link"};
         args.insert(args.end(), extra.begin(), extra.end());
         Outcome r = runProgram(args, dir);
@@ -411,7 +414,7 @@ TEST_F(LinkCaptureTest, TheDissectorDecodesTheSessionAsItRan) {
     EXPECT_EQ(lines(r.out), want) << r.out;
 
     // Only what the session did wrong is flagged: the refused read and the stray byte.
-    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", portOption, "-r",
+    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", kHeuristicFirst, "-o", portOption, "-r",
                     capture.string(), "-q", "-z", "expert"},
                    dir);
     EXPECT_EQ(count(r.out, "got no reply: the instrument refused it"), 1) << r.out;
@@ -484,7 +487,7 @@ struct Piece {
 };
 
 bool writeCapture(const fs::path& dir, const std::vector<Piece>& pieces, uint16_t pcPort,
-                  const fs::path& capture, std::string& errors) {
+                  const fs::path& capture, std::string& errors, uint16_t instrumentPort = 23130) {
     std::string text;
     double time = 1.0;
     for (const Piece& piece : pieces) {
@@ -504,7 +507,7 @@ bool writeCapture(const fs::path& dir, const std::vector<Piece>& pieces, uint16_
     }
     writeText(dir / "pieces.txt", text);
     const Outcome r = runProgram({"text2pcap", "-q", "-D", "-t", "%s.%f", "-4",
-                                  "127.0.0.1,127.0.0.1", "-T", std::to_string(pcPort) + ",23130",
+                                  "127.0.0.1,127.0.0.1", "-T", std::to_string(pcPort) + "," + std::to_string(instrumentPort),
                                   (dir / "pieces.txt").string(), capture.string()},
                                  dir);
     errors = r.errors;
@@ -557,7 +560,7 @@ TEST_F(LinkCaptureTest, AWrongSumFromATestPeerIsFlagged) {
     const fs::path capture = dir / "wrong.pcapng";
     std::string errors;
     ASSERT_TRUE(writeCapture(dir, pieces, pcPort, capture, errors)) << errors;
-    const Outcome r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-r",
+    const Outcome r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", kHeuristicFirst, "-r",
                                   capture.string(), "-Y", "lumetra_link.sum", "-T", "fields",
                                   "-e", "lumetra_link.sum", "-e", "lumetra_link.sum.expected",
                                   "-e", "lumetra_link.sum.status", "-e", "_ws.expert.message",
@@ -593,7 +596,7 @@ TEST_F(LinkCaptureTest, RequestsThatShareASegmentAndOddHeaders) {
                                                       "reply|160|||||", "reply|160|||||",
                                                       "request|168|||||", "request|161|||||"}))
         << r.out;
-    const Outcome experts = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-r",
+    const Outcome experts = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", kHeuristicFirst, "-r",
                                         capture.string(), "-q", "-z", "expert"},
                                        dir);
     EXPECT_NE(experts.out.find("Hello and goodbye carry no payload"), std::string::npos)
@@ -695,7 +698,7 @@ TEST_F(LinkCaptureTest, RepliesFollowTheLastReplyTheInstrumentBuilt) {
         EXPECT_EQ(r.errors.find("Lua Error"), std::string::npos) << r.errors;
         EXPECT_EQ(lines(r.out), want) << r.out;
     }
-    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", portOption, "-r",
+    r = runProgram({"tshark", "-X", "lua_script:" + kDissector, "-o", kHeuristicFirst, "-o", portOption, "-r",
                     capture.string(), "-q", "-z", "expert"},
                    dir);
     EXPECT_EQ(count(r.out, "Byte sum does not match"), 0) << r.out;
@@ -764,6 +767,21 @@ TEST_F(LinkCaptureTest, ARefusalInTheSegmentOfTheNextRequest) {
     }
 }
 
+
+// On a port of its own above the PC's, the link keeps a connection whose PC port another
+// dissector claims (34980 is EtherCAT's): a PC may be given any port.
+TEST_F(LinkCaptureTest, APcPortThatAnotherDissectorClaimsStaysTheLinks) {
+    const std::string missing = missingCaptureTools();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const std::vector<Piece> pieces = {{'I', {160, 0, 0, 0}}, {'O', {160, 0, 0, 2}}};
+    const fs::path capture = dir / "claimed-port.pcapng";
+    std::string errors;
+    ASSERT_TRUE(writeCapture(dir, pieces, 34980, capture, errors, 35875)) << errors;
+    const Outcome r = decode(capture, {"-o", "lumetra_link.port:35875"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"request|160|||||", "reply|160|||||"}))
+        << r.out;
+}
 
 // The converter makes a capture of the connections that carried bytes, passing over one that
 // sent nothing, and says what is missing from a log written without the bytes.

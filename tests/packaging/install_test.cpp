@@ -305,7 +305,7 @@ TEST_F(UserInstallTest, WiresharkDecodesALinkCaptureWithTheInstalledDissector) {
         << "Wireshark does not look in the installed plugin folder:\n"
         << folders.out;
     const Ran decoded =
-        runProgram({"tshark", "-r", capture.string(), "-o",
+        runProgram({"tshark", "-r", capture.string(), "-o", "tcp.try_heuristic_first:TRUE", "-o",
                     "lumetra_link.port:" + port.substr(0, port.find('\n')), "-Y", "lumetra_link",
                     "-T", "fields", "-e", "lumetra_link.command"},
                    scratch, {"XDG_CONFIG_HOME"}, {"HOME=" + home.string()});

@@ -79,6 +79,10 @@ faults=(
     "update-references|unexpected argument 'x'|x"
     "package|unexpected argument 'x'|x"
     "package|option '--output' needs a value|--output"
+    "repeat|unexpected argument 'b'|a b"
+    "repeat|option '--times' needs a whole number|--times"
+    "repeat|option '--times' needs a whole number|--times 0"
+    "repeat|option '--jobs' needs a whole number|--jobs x"
 )
 
 scripts=()

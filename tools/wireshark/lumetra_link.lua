@@ -731,6 +731,18 @@ local function register_port()
     tcp:add(registered_port, link)
 end
 
+-- Wireshark offers a segment to the dissector of its lower port first. The instrument's own
+-- port, 23130, lies below every port a PC connects from; on another port, the PC's may be
+-- one that a dissector of its own claims. The same port test as a heuristic, which
+-- tcp.try_heuristic_first puts ahead of the ports, then keeps the connection for the link.
+local function claims(tvb, pinfo, tree)
+    local port = link.prefs.port
+    if pinfo.src_port ~= port and pinfo.dst_port ~= port then return false end
+    pinfo.conversation = link
+    link.dissector(tvb, pinfo, tree)
+    return true
+end
+
 function link.prefs_changed()
     if registered_port ~= link.prefs.port then register_port() end
 end
@@ -742,3 +754,4 @@ function link.init()
 end
 
 register_port()
+link:register_heuristic("tcp", claims)
