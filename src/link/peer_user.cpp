@@ -331,6 +331,18 @@ int lookUpInTables(const SocketEnds& ends, SocketOwner& owner, int32_t& error) {
     return v6 < 0 ? 0 : v6;
 }
 
+// The answer of one of the kernel's two ways to the owner of the peer's socket.
+PeerUserAnswer answerBy(int fd, int (*lookUp)(const SocketEnds&, SocketOwner&, int32_t&)) {
+    SocketEnds ends;
+    int32_t error = 0;
+    if (!peerSocketEnds(fd, ends, error)) return unknown(error);
+    SocketOwner owner{};
+    const int found = lookUp(ends, owner, error);
+    if (found < 0) return unknown(error);
+    if (found == 0) return {PeerUser::Gone, 0, 0};
+    return verdict(owner);
+}
+
 #endif
 
 }  // namespace
@@ -401,14 +413,7 @@ int socketOwnerInDiagReply(const uint8_t* bytes, size_t length, SocketOwner& own
 
 PeerUserAnswer peerUserBySockDiag(int fd) {
 #ifdef __linux__
-    SocketEnds ends;
-    int32_t error = 0;
-    if (!peerSocketEnds(fd, ends, error)) return unknown(error);
-    SocketOwner owner{};
-    const int found = lookUpByDiag(ends, owner, error);
-    if (found < 0) return unknown(error);
-    if (found == 0) return {PeerUser::Gone, 0, 0};
-    return verdict(owner);
+    return answerBy(fd, lookUpByDiag);
 #else
     (void)fd;
     return unknown(ENOSYS);
@@ -417,14 +422,7 @@ PeerUserAnswer peerUserBySockDiag(int fd) {
 
 PeerUserAnswer peerUserByProcTable(int fd) {
 #ifdef __linux__
-    SocketEnds ends;
-    int32_t error = 0;
-    if (!peerSocketEnds(fd, ends, error)) return unknown(error);
-    SocketOwner owner{};
-    const int found = lookUpInTables(ends, owner, error);
-    if (found < 0) return unknown(error);
-    if (found == 0) return {PeerUser::Gone, 0, 0};
-    return verdict(owner);
+    return answerBy(fd, lookUpInTables);
 #else
     (void)fd;
     return unknown(ENOSYS);

@@ -17,29 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "display_environment.h"
 #include "free_port.h"
 #include "link_probe.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The environment without a display, so that the window says it cannot open one (exit 3)
-// once it gets that far.
-std::vector<std::string> withoutDisplay() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            entry.rfind("SDL_VIDEODRIVER=", 0) != 0) {
-            env.push_back(entry);
-        }
-    }
-    env.emplace_back("SDL_VIDEODRIVER=x11");
-    return env;
-}
 
 class ClosedPipesTest : public ::testing::Test {
 protected:
@@ -125,7 +109,7 @@ TEST_F(ClosedPipesTest, AShellWhoseOutputNobodyReadsRunsToItsEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const pid_t pid = start(c.args, c.pipedFd, withoutDisplay());
+        const pid_t pid = start(c.args, c.pipedFd, environmentWithoutDisplay());
         ASSERT_GT(pid, 0);
         EXPECT_EQ(statusOf(pid), c.status) << "141 is SIGPIPE";
         if (*c.made != 0) {
@@ -145,7 +129,7 @@ TEST_F(ClosedPipesTest, ALinkLogWhoseReaderLeavesIsGivenUpAndThePcsAreStillServe
     const pid_t pid = start({LUMETRA_HEADLESS_PATH, "--link-address", "127.0.0.1",
                              "--link-port", "0", "--link-log", "log.fifo", "-e",
                              "key KeyPower; serve 60000"},
-                            1, withoutDisplay());
+                            1, environmentWithoutDisplay());
     ASSERT_GT(pid, 0);
     // The log's heading arrives, then the reader has had enough.
     pollfd ready{reader, POLLIN, 0};

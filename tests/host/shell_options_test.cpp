@@ -17,9 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "display_environment.h"
 #include "free_port.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -48,21 +47,6 @@ std::map<std::string, std::string> entriesUnder(const fs::path& dir) {
         }
     }
     return entries;
-}
-
-// The environment without a display: a window that gets as far as opening one says it
-// cannot (exit 3).
-std::vector<std::string> withoutDisplay() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            entry.rfind("SDL_VIDEODRIVER=", 0) != 0) {
-            env.push_back(entry);
-        }
-    }
-    env.emplace_back("SDL_VIDEODRIVER=x11");
-    return env;
 }
 
 struct Ran {
@@ -94,7 +78,7 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::vector<std::string> env = withoutDisplay();
+        std::vector<std::string> env = environmentWithoutDisplay();
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
