@@ -1,0 +1,3 @@
+#include "world/scenario.h"
+
+Scenario scenario{};
