@@ -95,6 +95,9 @@ void WindowShell::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED) {
                 repaint();
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // A window of a new size draws on a new surface that holds nothing yet.
+                view_.markExposed();
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 running_ = false;
             }
@@ -262,8 +265,9 @@ void WindowShell::showAboutBox() {
 }
 
 void WindowShell::repaint() {
-    // A repaint shows the bare face again, then the current frame.
+    // A repaint shows the bare face again, then the current frame, all of the window anew.
     view_.clearKeys();
+    view_.markExposed();
     presentFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/window/about_box.h"
+#include "host/window/picture_changes.h"
 #include "host/window/window_scale.h"
 #include "host/window/x_errors.h"
 #include "runtime/display_state.h"
@@ -78,6 +79,9 @@ bool WindowView::open(std::optional<double> scale, const uint32_t* frame, std::s
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, kScreenHeight);
     }
+    SDL_RendererInfo info{};
+    drawsIntoSurface_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                        SDL_strcmp(info.name, "software") == 0;
     if (frame_ == nullptr || !setScale(scale_, error)) {
         if (error.empty()) error = SDL_GetError();
         return false;
@@ -112,6 +116,8 @@ bool WindowView::setScale(double scale, std::string& error) {
     scaled_ = nullptr;
     SDL_SetWindowSize(window_, width(), height());
     dirty_ = true;
+    rescaleWhole_ = true;
+    showWhole_ = true;
     if (scale == 1) return true;
     composed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                   kClientWidth, kClientHeight);
@@ -122,6 +128,7 @@ bool WindowView::setScale(double scale, std::string& error) {
         return false;
     }
     composedPixels_.assign(static_cast<size_t>(kClientWidth) * kClientHeight, 0);
+    shownComposed_.assign(composedPixels_.size(), 0);
     scaledPixels_.assign(static_cast<size_t>(width()) * height(), 0);
     return true;
 }
@@ -184,30 +191,86 @@ void WindowView::showHand(bool overKey) {
 
 void WindowView::render(const Overlays& overlays, std::vector<uint32_t>* windowPixels) {
     dirty_ = false;
-    const int32_t w = width();
-    const int32_t h = height();
     if (composed_ != nullptr) {
         SDL_SetRenderTarget(renderer_, composed_);
         drawScene(overlays);
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, composedPixels_.data(),
                              kClientWidth * 4);
         SDL_SetRenderTarget(renderer_, nullptr);
-        scalePixels(composedPixels_.data(), kClientWidth, kClientHeight, scaledPixels_.data(), w,
-                    h);
-        SDL_UpdateTexture(scaled_, nullptr, scaledPixels_.data(), w * 4);
-        SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr);
-        if (windowPixels != nullptr) *windowPixels = scaledPixels_;
-    } else {
-        drawScene(overlays);
-        if (windowPixels != nullptr) {
-            windowPixels->assign(static_cast<size_t>(w) * h, 0);
-            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
-                                     windowPixels->data(), w * 4) != 0) {
-                windowPixels->clear();
-            }
+        renderScaled(windowPixels);
+        return;
+    }
+    const int32_t w = width();
+    const int32_t h = height();
+    drawScene(overlays);
+    if (windowPixels != nullptr) {
+        windowPixels->assign(static_cast<size_t>(w) * h, 0);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, windowPixels->data(),
+                                 w * 4) != 0) {
+            windowPixels->clear();
         }
     }
     SDL_RenderPresent(renderer_);
+}
+
+// The face drawn 1:1 is in `composedPixels_`: what changed of it is scaled and shown.
+void WindowView::renderScaled(std::vector<uint32_t>* windowPixels) {
+    const int32_t w = width();
+    const int32_t h = height();
+    std::vector<PixelRect> changed;
+    if (rescaleWhole_) {
+        scalePixels(composedPixels_.data(), kClientWidth, kClientHeight, scaledPixels_.data(), w,
+                    h);
+        changed.push_back({0, 0, w, h});
+        rescaleWhole_ = false;
+    } else {
+        for (const PixelRect& rect : pictureChanges(shownComposed_.data(), composedPixels_.data(),
+                                                    kClientWidth, kClientHeight)) {
+            const PixelRect scaled = scaledRect(rect, kClientWidth, kClientHeight, w, h);
+            scalePixelsWithin(composedPixels_.data(), kClientWidth, kClientHeight,
+                              scaledPixels_.data(), w, h, scaled);
+            changed.push_back(scaled);
+        }
+    }
+    shownComposed_.swap(composedPixels_);
+    for (const PixelRect& rect : changed) {
+        const SDL_Rect r = {rect.x, rect.y, rect.width, rect.height};
+        SDL_UpdateTexture(scaled_, &r, scaledPixels_.data() + static_cast<size_t>(rect.y) * w + rect.x,
+                          w * 4);
+    }
+    if (windowPixels != nullptr) *windowPixels = scaledPixels_;
+    if (!showOnly(changed)) {
+        SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        showWhole_ = false;
+    }
+}
+
+// Draws and shows only the `changed` rectangles of the scaled picture, where the renderer
+// draws into a window surface that kept the rest; false where the whole must be drawn.
+bool WindowView::showOnly(const std::vector<PixelRect>& changed) {
+    if (!drawsIntoSurface_) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool sameSurface = surface != nullptr && surface == surface_ && surface->w == width() &&
+                             surface->h == height();
+    surface_ = surface;
+    if (showWhole_ || !sameSurface) {
+        showWhole_ = true;
+        return false;
+    }
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& rect : changed) {
+        const SDL_Rect r = {rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderCopy(renderer_, scaled_, &r, &r);
+        rects.push_back(r);
+    }
+    SDL_RenderFlush(renderer_);
+    if (!rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+        showWhole_ = true;
+        return false;
+    }
+    return true;
 }
 
 void WindowView::drawScene(const Overlays& overlays) {

@@ -13,6 +13,7 @@
 #include "host/key_table.h"
 #include "host/window/face_images.h"
 #include "host/window/right_click_menu.h"
+#include "host/window/window_scale.h"
 #include "runtime/key_codes.h"
 
 class WindowView {
@@ -58,8 +59,14 @@ public:
 
     // Something shows differently: the next render draws it.
     void markDirty() { dirty_ = true; }
+    // The window's contents were lost (it was uncovered, say): the next render shows all of it.
+    void markExposed() {
+        dirty_ = true;
+        showWhole_ = true;
+    }
     bool dirty() const { return dirty_; }
-    // Draws the window; at a scale other than 1 the face is drawn 1:1 and then scaled. With
+    // Draws the window; at a scale other than 1 the face is drawn 1:1 and then scaled, but
+    // only where it changed since the last render, and only that is shown anew. With
     // `windowPixels`, what the window shows is also read into it.
     void render(const Overlays& overlays, std::vector<uint32_t>* windowPixels = nullptr);
 
@@ -68,6 +75,8 @@ private:
     void fitToDisplay();
     void drawScene(const Overlays& overlays);
     void drawPlainFace();
+    void renderScaled(std::vector<uint32_t>* windowPixels);
+    bool showOnly(const std::vector<PixelRect>& changed);
     void drawKeyPicture(int key);
 
     bool dirty_ = false;
@@ -75,13 +84,22 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
-    // At a scale other than 1 the face is drawn 1:1 into `composed_`, read back, scaled and
-    // shown through `scaled_`.
+    // At a scale other than 1 the face is drawn 1:1 into `composed_` and read back; where it
+    // differs from the picture before (`shownComposed_`) it is scaled into `scaledPixels_`,
+    // which always holds the whole window, and shown through `scaled_`.
     double scale_ = 1;
     SDL_Texture* composed_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
     std::vector<uint32_t> composedPixels_;
+    std::vector<uint32_t> shownComposed_;
     std::vector<uint32_t> scaledPixels_;
+    // SDL's own renderer draws straight into the window's surface, which keeps what it was
+    // given: only the changed rectangles need to go to the display. Any other renderer's
+    // picture is drawn and shown whole.
+    bool drawsIntoSurface_ = false;
+    SDL_Surface* surface_ = nullptr;  // the window's surface at the last render
+    bool rescaleWhole_ = true;        // nothing scaled yet at this scale
+    bool showWhole_ = true;           // the window shows nothing of it yet
     SDL_Cursor* handCursor_ = nullptr;
     SDL_Cursor* arrowCursor_ = nullptr;
     bool handShown_ = false;
