@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "host/key_table.h"
@@ -104,6 +106,102 @@ TEST(WindowScale, WholeFactorsRepeatPixelsAndOthersBlendInIntegerSteps) {
     std::vector<uint32_t> scaled(461 * 750);
     scalePixels(plain.data(), 615, 1000, scaled.data(), 461, 750);
     for (uint32_t p : scaled) ASSERT_EQ(p, 0x3C6EC8u);
+}
+
+// A picture of `width` x `height` pixels, each a colour of its own.
+std::vector<uint32_t> noise(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (uint32_t& p : pixels) p = random() & 0xFFFFFF;
+    return pixels;
+}
+
+struct ScaleCase {
+    int32_t toWidth, toHeight;
+};
+// A 31 x 23 picture halved, at three quarters, at the laptop's 0.76, one and a half times,
+// doubled, tripled and at four times.
+constexpr int32_t kFromWidth = 31;
+constexpr int32_t kFromHeight = 23;
+constexpr ScaleCase kScales[] = {{16, 12}, {23, 17}, {24, 17}, {47, 35},
+                                 {62, 46}, {93, 69}, {124, 92}};
+
+// Scaled within a rectangle, each pixel there is the one the whole picture's scaling gives,
+// and no pixel outside it is written.
+TEST(WindowScale, ScalingWithinARectangleGivesTheWholePicturesPixelsThereAndNoneElsewhere) {
+    const std::vector<uint32_t> from = noise(kFromWidth, kFromHeight, 1);
+    for (const ScaleCase& c : kScales) {
+        SCOPED_TRACE(std::to_string(c.toWidth) + " x " + std::to_string(c.toHeight));
+        std::vector<uint32_t> whole(static_cast<size_t>(c.toWidth) * c.toHeight);
+        scalePixels(from.data(), kFromWidth, kFromHeight, whole.data(), c.toWidth, c.toHeight);
+        const PixelRect within = {c.toWidth / 3, c.toHeight / 4, c.toWidth / 2, c.toHeight / 2};
+        constexpr uint32_t kUntouched = 0xFF000000;
+        std::vector<uint32_t> part(whole.size(), kUntouched);
+        scalePixelsWithin(from.data(), kFromWidth, kFromHeight, part.data(), c.toWidth,
+                          c.toHeight, within);
+        int wrong = 0;
+        for (int32_t y = 0; y < c.toHeight; ++y) {
+            for (int32_t x = 0; x < c.toWidth; ++x) {
+                const bool inside = x >= within.x && x < within.x + within.width &&
+                                    y >= within.y && y < within.y + within.height;
+                const size_t i = static_cast<size_t>(y) * c.toWidth + x;
+                wrong += part[i] != (inside ? whole[i] : kUntouched);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Every pixel of the scaled picture that a change of a rectangle of the picture changes lies
+// in the rectangle scaledRect gives; at whole scales that is the rectangle's blocks exactly.
+TEST(WindowScale, TheScaledRectangleHoldsEveryPixelAChangeThereChanges) {
+    const std::vector<uint32_t> before = noise(kFromWidth, kFromHeight, 2);
+    const PixelRect changes[] = {{0, 0, 1, 1},   {30, 22, 1, 1},  {7, 5, 3, 4},
+                                 {12, 0, 5, 23}, {0, 10, 31, 2}, {0, 0, 31, 23}};
+    for (const ScaleCase& c : kScales) {
+        std::vector<uint32_t> was(static_cast<size_t>(c.toWidth) * c.toHeight);
+        scalePixels(before.data(), kFromWidth, kFromHeight, was.data(), c.toWidth, c.toHeight);
+        for (const PixelRect& change : changes) {
+            SCOPED_TRACE(std::to_string(c.toWidth) + " x " + std::to_string(c.toHeight) +
+                         ", a change at " + std::to_string(change.x) + "," +
+                         std::to_string(change.y));
+            std::vector<uint32_t> after = before;
+            for (int32_t y = change.y; y < change.y + change.height; ++y) {
+                for (int32_t x = change.x; x < change.x + change.width; ++x) {
+                    after[static_cast<size_t>(y) * kFromWidth + x] ^= 0xFFFFFF;
+                }
+            }
+            std::vector<uint32_t> is(was.size());
+            scalePixels(after.data(), kFromWidth, kFromHeight, is.data(), c.toWidth, c.toHeight);
+            const PixelRect r = scaledRect(change, kFromWidth, kFromHeight, c.toWidth, c.toHeight);
+            int outside = 0, changedInside = 0;
+            for (int32_t y = 0; y < c.toHeight; ++y) {
+                for (int32_t x = 0; x < c.toWidth; ++x) {
+                    const size_t i = static_cast<size_t>(y) * c.toWidth + x;
+                    if (was[i] == is[i]) continue;
+                    const bool inside =
+                        x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                    ++(inside ? changedInside : outside);
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(changedInside, 0);
+            // No wider than the change and the pixel blended on either side of it.
+            const double sx = double(c.toWidth) / kFromWidth;
+            const double sy = double(c.toHeight) / kFromHeight;
+            EXPECT_LE(r.width, (change.width + 2) * sx + 2);
+            EXPECT_LE(r.height, (change.height + 2) * sy + 2);
+            if (c.toWidth % kFromWidth == 0) {
+                const int32_t f = c.toWidth / kFromWidth;
+                EXPECT_EQ(r.x, change.x * f);
+                EXPECT_EQ(r.y, change.y * f);
+                EXPECT_EQ(r.width, change.width * f);
+                EXPECT_EQ(r.height, change.height * f);
+            }
+        }
+    }
+    EXPECT_EQ(scaledRect({5, 5, 0, 3}, kFromWidth, kFromHeight, 62, 46).width, 0);
+    EXPECT_EQ(scaledRect({40, 5, 3, 3}, kFromWidth, kFromHeight, 47, 35).width, 0);
 }
 
 }  // namespace

@@ -156,19 +156,37 @@ bool samePixels(const Image& a, const Image& b) {
     return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
-// The window at `scale` as it should look: the face picture with `frame` in its opening,
-// drawn 1:1 and scaled as the window scales it.
-Image scaledWindow(const Image& face, const Image& frame, double scale) {
+// A key's picture over the face, as the window draws it where the key sits.
+struct KeyOnFace {
+    int code;
+    const Image* picture;
+};
+
+// The window at `scale` as it should look: the face picture with the pictures of `keys` over
+// it and `frame` in its opening, drawn 1:1 and then scaled whole, as the window was first
+// scaled every frame.
+Image scaledWindow(const Image& face, const Image& frame, double scale,
+                   const std::vector<KeyOnFace>& keys = {}) {
     std::vector<uint32_t> client(static_cast<size_t>(kClientWidth) * kClientHeight);
+    const auto put = [&](int x, int y, const uint8_t* p) {
+        if (x < 0 || y < 0 || x >= kClientWidth || y >= kClientHeight) return;
+        client[static_cast<size_t>(y) * kClientWidth + x] =
+            uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
     for (int y = 0; y < kClientHeight; ++y) {
-        for (int x = 0; x < kClientWidth; ++x) {
-            const bool inOpening = x >= kScreenX && x < kScreenX + kScreenWidth && y >= kScreenY &&
-                                   y < kScreenY + kScreenHeight;
-            const uint8_t* p =
-                inOpening ? frame.at(x - kScreenX, y - kScreenY) : face.at(x, y - kFaceTop);
-            client[static_cast<size_t>(y) * kClientWidth + x] =
-                uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        for (int x = 0; x < kClientWidth; ++x) put(x, y, face.at(x, y - kFaceTop));
+    }
+    for (const KeyOnFace& key : keys) {
+        const FaceKey& k = kFaceKeys[key.code];
+        for (int y = 0; y < key.picture->height; ++y) {
+            for (int x = 0; x < key.picture->width; ++x) {
+                put(k.centre.x - k.imageOffset.x + x, k.centre.y - k.imageOffset.y + y,
+                    key.picture->at(x, y));
+            }
         }
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) put(kScreenX + x, kScreenY + y, frame.at(x, y));
     }
     Image scaled;
     scaled.width = scaledLength(kClientWidth, scale);
@@ -180,6 +198,16 @@ Image scaledWindow(const Image& face, const Image& frame, double scale) {
         scaled.rgb.insert(scaled.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
     }
     return scaled;
+}
+
+// Pixels of two pictures of the same size that differ; -1 for pictures of different sizes.
+int pixelDifferences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differences = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        differences += std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0;
+    }
+    return differences;
 }
 
 // Pixels of a window shot at `scale` inside the scaled screen opening that differ from
@@ -1170,6 +1198,68 @@ TEST_F(WindowTest, ScaledWindowsPressTheKeysShownAndShowTheFrameScaled) {
         EXPECT_EQ(picture->height, height);
         EXPECT_TRUE(awaitShot([&](const Image& s) { return samePixels(s, *picture); }, kReact))
             << "the window picture is the window";
+        ASSERT_TRUE(pressEscape());
+        EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    }
+}
+
+// The window scaled shows, after every change, each of its pixels as the whole window drawn
+// 1:1 and scaled whole gives it: at scales that blend (0.5, 1.5) and one that repeats pixels
+// (3), with the screen changing in the opening, keys clicked showing their pictures, and a
+// menu opened over the face and closed again leaving nothing behind.
+TEST_F(WindowTest, AScaledWindowShowsEveryPixelAsTheWholeWindowScaled) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    const fs::path pictures = fs::path(LUMETRA_DEFAULT_STORE) / "bmp";
+    const std::optional<Image> face = readBmp24(pictures / "lumetra.bmp");
+    const std::optional<Image> power = readBmp24(pictures / "KeyPower0.bmp");
+    const std::optional<Image> f2 = readBmp24(pictures / "KeyF20.bmp");
+    ASSERT_TRUE(face && power && f2);
+    Image black = frames[0];
+    std::fill(black.rgb.begin(), black.rgb.end(), uint8_t{0});
+    struct Case {
+        double scale;
+        const char* text;
+        const char* screen;
+    };
+    for (const Case& c : {Case{0.5, "0.5", "800x1100x24"}, Case{1.5, "1.5", "1000x1600x24"},
+                          Case{3, "3", "1900x3100x24"}}) {
+        SCOPED_TRACE(c.text);
+        stopDisplay();
+        ASSERT_TRUE(startDisplay(c.screen));
+        const int width = scaledLength(kClientWidth, c.scale);
+        const int height = scaledLength(kClientHeight, c.scale);
+        Process lumetra;
+        ASSERT_TRUE(startWindow(lumetra, storeCopy(std::string("whole-") + c.text, true), {},
+                                {"--scale", c.text}, width, height))
+            << lumetraErrors();
+        const auto shows = [&](const Image& expected) {
+            std::optional<Image> last;
+            const bool seen = awaitShot(
+                [&](const Image& s) {
+                    last = s;
+                    return pixelDifferences(s, expected) == 0;
+                },
+                kReact).has_value();
+            if (!seen && last) {
+                std::printf("%d pixels of the window differ\n", pixelDifferences(*last, expected));
+            }
+            return seen;
+        };
+        EXPECT_TRUE(shows(scaledWindow(*face, black, c.scale))) << "the face before power-on";
+        ASSERT_TRUE(clickKey(KeyPower, c.scale));
+        EXPECT_TRUE(shows(scaledWindow(*face, frames[1], c.scale, {{KeyPower, &*power}})))
+            << "the mode menu after power-on";
+        ASSERT_TRUE(clickKey(KeyF2, c.scale));
+        const Image trace =
+            scaledWindow(*face, frames[2], c.scale, {{KeyPower, &*power}, {KeyF2, &*f2}});
+        EXPECT_TRUE(shows(trace)) << "KeyF2: the Trace menu";
+        ASSERT_TRUE(mouse(scaledLength(300, c.scale), scaledLength(300, c.scale), "click", "3"));
+        EXPECT_TRUE(awaitShot([&](const Image& s) { return pixelDifferences(s, trace) > 0; },
+                              kReact))
+            << "the face's menu over the window";
+        ASSERT_TRUE(pressEscape());
+        EXPECT_TRUE(shows(trace)) << "the menu closed";
         ASSERT_TRUE(pressEscape());
         EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
     }
