@@ -137,13 +137,13 @@ TEST(WindowScale, ScalingWithinARectangleGivesTheWholePicturesPixelsThereAndNone
         const PixelRect within = {c.toWidth / 3, c.toHeight / 4, c.toWidth / 2, c.toHeight / 2};
         constexpr uint32_t kUntouched = 0xFF000000;
         std::vector<uint32_t> part(whole.size(), kUntouched);
-        scalePixelsWithin(from.data(), kFromWidth, kFromHeight, part.data(), c.toWidth,
-                          c.toHeight, within);
+        scalePixelsWithin(from.data(), kFromWidth, kFromHeight, part.data(), c.toWidth, c.toHeight,
+                          within);
         int wrong = 0;
         for (int32_t y = 0; y < c.toHeight; ++y) {
             for (int32_t x = 0; x < c.toWidth; ++x) {
-                const bool inside = x >= within.x && x < within.x + within.width &&
-                                    y >= within.y && y < within.y + within.height;
+                const bool inside = x >= within.x && x < within.x + within.width && y >= within.y &&
+                                    y < within.y + within.height;
                 const size_t i = static_cast<size_t>(y) * c.toWidth + x;
                 wrong += part[i] != (inside ? whole[i] : kUntouched);
             }
@@ -156,7 +156,7 @@ TEST(WindowScale, ScalingWithinARectangleGivesTheWholePicturesPixelsThereAndNone
 // in the rectangle scaledRect gives; at whole scales that is the rectangle's blocks exactly.
 TEST(WindowScale, TheScaledRectangleHoldsEveryPixelAChangeThereChanges) {
     const std::vector<uint32_t> before = noise(kFromWidth, kFromHeight, 2);
-    const PixelRect changes[] = {{0, 0, 1, 1},   {30, 22, 1, 1},  {7, 5, 3, 4},
+    const PixelRect changes[] = {{0, 0, 1, 1},   {30, 22, 1, 1}, {7, 5, 3, 4},
                                  {12, 0, 5, 23}, {0, 10, 31, 2}, {0, 0, 31, 23}};
     for (const ScaleCase& c : kScales) {
         std::vector<uint32_t> was(static_cast<size_t>(c.toWidth) * c.toHeight);

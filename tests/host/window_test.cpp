@@ -1235,16 +1235,16 @@ TEST_F(WindowTest, AScaledWindowShowsEveryPixelAsTheWholeWindowScaled) {
             << lumetraErrors();
         const auto shows = [&](const Image& expected) {
             std::optional<Image> last;
-            const bool seen = awaitShot(
+            const std::optional<Image> seen = awaitShot(
                 [&](const Image& s) {
                     last = s;
                     return pixelDifferences(s, expected) == 0;
                 },
-                kReact).has_value();
+                kReact);
             if (!seen && last) {
                 std::printf("%d pixels of the window differ\n", pixelDifferences(*last, expected));
             }
-            return seen;
+            return seen.has_value();
         };
         EXPECT_TRUE(shows(scaledWindow(*face, black, c.scale))) << "the face before power-on";
         ASSERT_TRUE(clickKey(KeyPower, c.scale));
@@ -1255,8 +1255,8 @@ TEST_F(WindowTest, AScaledWindowShowsEveryPixelAsTheWholeWindowScaled) {
             scaledWindow(*face, frames[2], c.scale, {{KeyPower, &*power}, {KeyF2, &*f2}});
         EXPECT_TRUE(shows(trace)) << "KeyF2: the Trace menu";
         ASSERT_TRUE(mouse(scaledLength(300, c.scale), scaledLength(300, c.scale), "click", "3"));
-        EXPECT_TRUE(awaitShot([&](const Image& s) { return pixelDifferences(s, trace) > 0; },
-                              kReact))
+        EXPECT_TRUE(
+            awaitShot([&](const Image& s) { return pixelDifferences(s, trace) > 0; }, kReact))
             << "the face's menu over the window";
         ASSERT_TRUE(pressEscape());
         EXPECT_TRUE(shows(trace)) << "the menu closed";

@@ -13,8 +13,8 @@ constexpr size_t kMostBands = 16;
 
 }  // namespace
 
-std::vector<PixelRect> pictureChanges(const uint32_t* before, const uint32_t* after,
-                                      int32_t width, int32_t height) {
+std::vector<PixelRect> pictureChanges(const uint32_t* before, const uint32_t* after, int32_t width,
+                                      int32_t height) {
     std::vector<PixelRect> bands;
     int32_t left = 0, right = 0, top = 0, lastChanged = -1;
     const auto close = [&] {

@@ -235,8 +235,8 @@ void WindowView::renderScaled(std::vector<uint32_t>* windowPixels) {
     shownComposed_.swap(composedPixels_);
     for (const PixelRect& rect : changed) {
         const SDL_Rect r = {rect.x, rect.y, rect.width, rect.height};
-        SDL_UpdateTexture(scaled_, &r, scaledPixels_.data() + static_cast<size_t>(rect.y) * w + rect.x,
-                          w * 4);
+        SDL_UpdateTexture(scaled_, &r,
+                          scaledPixels_.data() + static_cast<size_t>(rect.y) * w + rect.x, w * 4);
     }
     if (windowPixels != nullptr) *windowPixels = scaledPixels_;
     if (!showOnly(changed)) {
