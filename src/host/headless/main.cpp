@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "host/closed_pipes.h"
+#include "host/console/headless_console.h"
+#include "host/console_options.h"
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_lines.h"
@@ -53,6 +55,7 @@ constexpr const char* kExitStatus =
 struct Options {
     ShellOptions shell;
     std::vector<ScriptSource> scripts;
+    bool serveUntilQuit = false;
 };
 
 // Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
@@ -87,6 +90,13 @@ void addHeadlessOptions(OptionParser& parser, Options& options) {
                    options.scripts.push_back({"", value, fd});
                    return true;
                });
+    parser.add("serve-until-quit", 0, "",
+               "after the scripts (none are needed), run real time as serve does, with no time "
+               "limit, until a console says quit; needs --console",
+               [&options](const std::string&, std::string&) {
+                   options.serveUntilQuit = true;
+                   return true;
+               });
 }
 
 // A recording's replay says in one line each how it does not start where the recording did,
@@ -106,6 +116,22 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
     mkdir("screenshots", 0777);
 }
 
+// Opens the console when --console asks for one and hands it to real time; false after a line
+// on standard error when it cannot listen. The port it took is said, as 0 takes any free one.
+bool openConsole(const ConsoleOptions& options, HeadlessConsole& console) {
+    if (!options.port) return true;
+    std::string error;
+    const bool loopback = isLoopbackAddress(options.address);
+    if (!console.server().listen(options.address, *options.port, loopback, error)) {
+        std::fprintf(stderr, "%s: the console cannot listen on port %u: %s\n", kProgram,
+                     static_cast<unsigned>(*options.port), error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: %s\n", kProgram,
+                 consoleListeningLine(options.address, console.server().port()).c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +144,10 @@ int main(int argc, char** argv) {
     addHeadlessOptions(parser, options);
     parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
-    if (options.scripts.empty())
+    if (options.serveUntilQuit && !options.shell.console.port) {
+        return parser.fault("--serve-until-quit ends with a console's quit: give --console PORT");
+    }
+    if (options.scripts.empty() && !options.serveUntilQuit)
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
     // Before the log is emptied or a file of the folder changes: another instrument there
     // keeps what it has.
@@ -131,6 +160,11 @@ int main(int argc, char** argv) {
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
+    HeadlessConsole console(shell, options.serveUntilQuit, [](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+    });
+    if (!openConsole(options.shell.console, console)) return kExitFault;
+    if (console.server().isOpen()) shell.setRealTimeInput(&console);
     setPlatform(&shell);
     placeLink(options.shell.link);
     LinkNotices linkNotices(kProgram, options.shell.link, linkLog.get());
@@ -148,6 +182,10 @@ int main(int argc, char** argv) {
         }
         if (script.fd >= 0) close(script.fd);
     }
+    if (status == 0 && options.serveUntilQuit) shell.serveUntilEnded();
+    // The last answers (the quit's) still reach their consoles.
+    console.server().close(1000);
+    shell.setRealTimeInput(nullptr);
     // A PC's unfinished write is dropped with its temporary file; the old file stays.
     stopLink();
     setPlatform(nullptr);
