@@ -27,6 +27,8 @@ constexpr const char* kSettingsPages[] = {"list",        "general",     "connect
 
 std::string whereTheInstrumentIs() {
     const DeviceState& d = device;
+    // The start-up screen stands over the mode menu for its first second.
+    if (d.startupScreenShown != 0) return " screen=start-up";
     switch (d.ScreenGroup) {
         case GroupOperation: {
             std::string words = " mode=" + named(kModes, d.OperationMode);
