@@ -1,5 +1,6 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
 //   lumetra-headless [OPTION]... (-e SCRIPT | --script FILE)...   (--help lists the options)
+//   lumetra-headless [OPTION]... --console PORT --serve-until-quit [-e SCRIPT | --script FILE]...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,11 @@ constexpr const char* kScriptCommands =
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
     "  shot PATH    write the screen to PATH (.png or .ppm)\n";
 // The emulator's controls come between, as script commands too.
+constexpr const char* kConsoleNotes =
+    "With --console, consoles are served while real time runs (serve, --serve-until-quit):\n"
+    "each line a console sends is a line of the commands above but wait and serve, run at once,\n"
+    "or one of the questions screen [PATH], state, help and quit, and gets one line back, OK or\n"
+    "ERR and what is wrong (docs/console.md).\n";
 constexpr const char* kExitStatus =
     "A script whose first line is a recording's header (\"# lumetra recording: ...\", as the\n"
     "window writes it) is first checked against this store and clock: each difference is one\n"
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
                         "Runs the instrument without a window, from scripts.");
     addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
-    parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
+    parser.addNotes(kScriptCommands + controlsHelp() + kConsoleNotes + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.serveUntilQuit && !options.shell.console.port) {
         return parser.fault("--serve-until-quit ends with a console's quit: give --console PORT");
