@@ -340,3 +340,67 @@ TEST_F(ConsoleTest, AnotherUsersProgramIsRefusedUnservedAndSaidOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, ItsOptionsAreCheckedAndWhereItListensIsSaid) {
+    const fs::path store = storeCopy("store");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // the start of a line of standard error
+    };
+    const std::vector<Case> cases = {
+        {{"--console", "65536", "-e", "key KeyPower"},
+         2,
+         "lumetra-headless: bad --console '65536' (want 0..65535)"},
+        {{"--console-address", "localhost", "--console", "0", "-e", "key KeyPower"},
+         2,
+         "lumetra-headless: bad --console-address 'localhost' (want an IPv4 address)"},
+        {{"--serve-until-quit"},
+         2,
+         "lumetra-headless: --serve-until-quit ends with a console's quit: give --console PORT"},
+        {{"--console", "0"}, 2, "lumetra-headless: no script given"},
+        {{"--console", "0", "-e", "key KeyPower"},
+         0,
+         "lumetra-headless: the console listens on 127.0.0.1:"},
+        {{"--console-address", "0.0.0.0", "--console", "0", "-e", "key KeyPower"},
+         0,
+         "lumetra-headless: the console listens on 0.0.0.0:"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--link-port", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Program p;
+        std::vector<std::string> argv = {LUMETRA_HEADLESS_PATH, "--dir", store.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(p.start(argv, dir / "errors.txt"));
+        EXPECT_EQ(p.wait(), c.status) << c.said;
+        const std::string errors = readText(dir / "errors.txt");
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+    }
+    // Open to the network, it says what anyone who reaches it can do.
+    EXPECT_NE(readText(dir / "errors.txt")
+                  .find(": other computers that reach it can press the instrument's keys and "
+                        "write files where it runs, with no password\n"),
+              std::string::npos);
+
+    // A port another program listens on: said, and nothing runs.
+    ConsoleClient first;
+    startInstrument(first);
+    ASSERT_FALSE(HasFailure());
+    Program second;
+    ASSERT_TRUE(second.start({LUMETRA_HEADLESS_PATH, "--dir", storeCopy("second").string(),
+                              "--link-port", "0", "--console", std::to_string(port), "-e",
+                              "key KeyPower; shot ran.png"},
+                             dir / "second-errors.txt"));
+    EXPECT_EQ(second.wait(), 2);
+    EXPECT_EQ(readText(dir / "second-errors.txt"),
+              "lumetra-headless: the console cannot listen on port " + std::to_string(port) +
+                  ": Address already in use\n");
+    EXPECT_FALSE(fs::exists(dir / "second" / "ran.png"));
+    EXPECT_EQ(first.ask("quit"), "OK bye");
+    EXPECT_EQ(shell.wait(), 0) << shellErrors();
+}
+
+}  // namespace
