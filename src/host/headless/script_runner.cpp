@@ -29,7 +29,8 @@ bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
 
 bool ScriptRunner::runLine(std::string_view line, ScriptRules rules, std::string& error) {
     const auto execute = [this](const Command& command, std::string& what) {
-        return runCommand(command, what);
+        // What follows a serve that a console ended is not run.
+        return shell_.endRequested() || runCommand(command, what);
     };
     return forEachScriptCommand(line, execute, error, rules);
 }
