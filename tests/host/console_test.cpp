@@ -105,12 +105,15 @@ protected:
         return copy;
     }
 
-    // Starts the instrument serving until a console's quit, and connects `console` to it.
-    void startInstrument(ConsoleClient& console) {
+    // Starts the instrument serving until a console's quit (or as `scripts` say), and
+    // connects `console` to it.
+    void startInstrument(ConsoleClient& console,
+                         const std::vector<std::string>& scripts = {"--serve-until-quit"}) {
         const fs::path store = storeCopy("served");
-        ASSERT_TRUE(shell.start({LUMETRA_HEADLESS_PATH, "--dir", store.string(), "--clock", kClock,
-                                 "--link-port", "0", "--console", "0", "--serve-until-quit"},
-                                dir / "served-errors.txt"));
+        std::vector<std::string> args = {LUMETRA_HEADLESS_PATH, "--dir", store.string(),
+                                         "--clock", kClock, "--link-port", "0", "--console", "0"};
+        args.insert(args.end(), scripts.begin(), scripts.end());
+        ASSERT_TRUE(shell.start(args, dir / "served-errors.txt"));
         for (const Clock::time_point end = Clock::now() + kPatience;
              port == 0 && Clock::now() < end;) {
             port = consolePortIn(shellErrors());
@@ -401,6 +404,22 @@ TEST_F(ConsoleTest, ItsOptionsAreCheckedAndWhereItListensIsSaid) {
     EXPECT_FALSE(fs::exists(dir / "second" / "ran.png"));
     EXPECT_EQ(first.ask("quit"), "OK bye");
     EXPECT_EQ(shell.wait(), 0) << shellErrors();
+}
+
+// Without --serve-until-quit a console's quit closes its own connection only; the serve goes
+// on to its end.
+TEST_F(ConsoleTest, QuitClosesOnlyItsOwnConnectionWhileAScriptServes) {
+    ConsoleClient console;
+    startInstrument(console, {"-e", "key KeyPower; serve 8000; shot served.png"});
+    ASSERT_FALSE(HasFailure());
+    ConsoleClient other;
+    ASSERT_TRUE(other.connect(port));
+    EXPECT_EQ(console.ask("quit"), "OK bye");
+    EXPECT_TRUE(console.closedByConsole());
+    EXPECT_EQ(other.ask("battery 30"), "OK");
+    EXPECT_EQ(other.ask("state").value_or("").rfind("OK power=on", 0), 0u);
+    EXPECT_EQ(shell.wait(), 0) << shellErrors();
+    EXPECT_TRUE(fs::exists(dir / "served" / "served.png")) << "the script ran to its end";
 }
 
 }  // namespace
