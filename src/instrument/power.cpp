@@ -1,6 +1,7 @@
 // Switching the instrument on and off.
 #include "instrument/power.h"
 
+#include "detector/detector_overlays.h"
 #include "display/framebuffer.h"
 #include "display/lines.h"
 #include "display/present_frame.h"
@@ -16,6 +17,7 @@
 #include "runtime/key_ring.h"
 #include "runtime/platform.h"
 #include "runtime/timer_numbers.h"
+#include "world/simulation.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ void attachLinkToInstrument() {
 void powerOn() {
     device.commModule = 0;
     attachLinkToInstrument();
+    // The drive starting over closes the map display's boxes through the detector's table.
+    setRouteOverAction(closeDetectorBoxes);
     // One listener serves every power cycle: a later power-on finds it listening.
     startListener();
     // A PC served while the instrument was off: the start-up gives the link state its idle

@@ -37,3 +37,6 @@ bool overlayDrawnOver(OverlayTable table);
 bool overlayKeys(OverlayTable table, KeyCode code, HandlerResult& result);
 // Closes every overlay of the table, open or not.
 void closeOverlays(OverlayTable table);
+// Closes the boxes and drop-downs of the table (the rows that let the mode's Exit through),
+// open or not; its questions stay for their answers.
+void closeBoxes(OverlayTable table);
