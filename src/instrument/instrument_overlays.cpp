@@ -5,8 +5,7 @@
 namespace {
 
 constexpr Overlay kInstrumentOverlays[] = {
-    {shutdownQuestionOpen, drawShutdownQuestion, shutdownQuestionKeys, closeShutdownQuestion,
-     true},
+    {shutdownQuestionOpen, drawShutdownQuestion, shutdownQuestionKeys, closeShutdownQuestion, true},
 };
 
 }  // namespace

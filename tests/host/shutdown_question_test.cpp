@@ -3,9 +3,9 @@
 // and whatever keys it got meanwhile; and the keys go on to what was open under it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
-#include <cstdint>
 #include <vector>
 
 #include "device_fixture.h"
@@ -98,10 +98,14 @@ const Case kCases[] = {
     {"WorkOrderSaveQuestion", workOrders({{KeyF4, 0}}), 3000, saveQuestion},
     {"ScannerDropDown", scanner({{KeyOk, 0}}), 0, dropDown},
     {"ScannerSaveQuestion", scanner({{KeyF4, 0}}), 3000, saveQuestion},
-    {"SettingsDropDown", {{KeyF3, 0}, {KeyOk, 0}, {KeyDown, 0}, {KeyDown, 0}, {KeyOk, 0}}, 0,
+    {"SettingsDropDown",
+     {{KeyF3, 0}, {KeyOk, 0}, {KeyDown, 0}, {KeyDown, 0}, {KeyOk, 0}},
+     0,
      dropDown},
     {"DeleteQuestionOverTheProfileList",
-     {{KeyF3, 0}, {KeyDown, 0}, {KeyOk, 0}, {KeyOk, 0}, {KeyClear, 0}}, 0, deleteQuestion},
+     {{KeyF3, 0}, {KeyDown, 0}, {KeyOk, 0}, {KeyOk, 0}, {KeyClear, 0}},
+     0,
+     deleteQuestion},
 };
 
 class ShutdownQuestionTest : public DeviceTest, public ::testing::WithParamInterface<size_t> {
