@@ -12,6 +12,7 @@
 #include "menus/brightness_page.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "scanner/scanner_keys.h"
 #include "scanner/scanner_start.h"

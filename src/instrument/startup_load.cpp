@@ -8,6 +8,7 @@
 #include "map/map.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_power_on.h"
 #include "storage/channel_plan.h"

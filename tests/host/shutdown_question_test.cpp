@@ -1,6 +1,6 @@
 // The shut-down question over whatever each mode has open over its screen: answered "No", it
 // gives back the very frame it covered, pixels and index plane, however long it stood there
-// and whatever keys it got meanwhile; and the keys go on to what was open under it.
+// and whatever keys it got meanwhile; and what was open under it is still open.
 #include <gtest/gtest.h>
 
 #include <cstdint>
