@@ -38,6 +38,10 @@ bool ConsoleLineReader::next(std::string& line) {
     return true;
 }
 
+bool ConsoleLineReader::hasLine() const {
+    return held_.find('\n', start_ + scanned_) != std::string::npos;
+}
+
 bool ConsoleLineReader::overlong() const {
     const size_t pending = held_.size() - start_;
     if (pending <= kLargestConsoleLine) return false;

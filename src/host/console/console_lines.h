@@ -20,6 +20,8 @@ public:
     void add(const char* bytes, size_t size);
     // The next whole line, without its newline; false when no whole line is held.
     bool next(std::string& line);
+    // Whether a whole line is held.
+    bool hasLine() const;
     // True once the bytes held hold no newline within kLargestConsoleLine: the line is too
     // long, and nothing more is read.
     bool overlong() const;

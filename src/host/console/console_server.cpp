@@ -135,11 +135,11 @@ void ConsoleServer::read(Client& client) {
     }
 }
 
-// One line of each console in turn, until no console has a whole line left.
+// One line of each console in turn, until no console has a whole line left or each has had
+// its lines of this turn.
 void ConsoleServer::answerLines() {
-    bool answered = true;
-    while (answered) {
-        answered = false;
+    for (int round = 0; round < kLinesPerTurn; ++round) {
+        bool answered = false;
         for (const auto& client : clients_) {
             if (client->closing || client->unsent.size() > kMostUnreadAnswerBytes) continue;
             std::string line;
@@ -155,7 +155,15 @@ void ConsoleServer::answerLines() {
                 client->closing = true;
             }
         }
+        if (!answered) return;
     }
+}
+
+bool ConsoleServer::linesWaiting() const {
+    for (const auto& client : clients_) {
+        if (!client->closing && (client->lines.hasLine() || client->lines.overlong())) return true;
+    }
+    return false;
 }
 
 void ConsoleServer::send(Client& client) {

@@ -2,7 +2,9 @@
 // non-blocking, so a client that sends without end, never reads or stops half-way holds up
 // neither the instrument nor the other consoles. Each line a console sends gets its answer in
 // one line; the lines of all consoles are answered in the order they arrive, one console's
-// line after another's when both have lines waiting.
+// line after another's when both have lines waiting, and a turn answers only a few lines of
+// each, so that a console sending many lines at once leaves the instrument's timers and the
+// other consoles their turns between.
 #pragma once
 
 #include <poll.h>
@@ -21,6 +23,8 @@
 inline constexpr size_t kMostConsoles = 32;
 // A console whose unread answers pile up past this is closed: it does not read them.
 inline constexpr size_t kMostUnreadAnswerBytes = 256 * 1024;
+// The lines of one console a turn answers at most; the rest wait for the next turn.
+inline constexpr int kLinesPerTurn = 16;
 
 class ConsoleServer {
 public:
@@ -50,9 +54,12 @@ public:
 
     // The sockets to wait on, each with the events it waits for.
     void addPollFds(std::vector<pollfd>& fds) const;
-    // Takes new consoles, reads what has arrived, answers every whole line and sends what it
-    // can, all without waiting.
+    // Takes new consoles, reads what has arrived, answers whole lines (at most kLinesPerTurn
+    // of each console) and sends what it can, all without waiting.
     void serve();
+    // Whether lines that have arrived wait for the next turn: the shell then serves again at
+    // once rather than waiting for its sockets.
+    bool linesWaiting() const;
     // Sends what is left to send for at most `waitMs`, then closes every console and the
     // listener.
     void close(int waitMs);

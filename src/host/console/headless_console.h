@@ -21,6 +21,7 @@ public:
 
     void addPollFds(std::vector<pollfd>& fds) const override { server_.addPollFds(fds); }
     void serveReady() override { server_.serve(); }
+    bool moreReady() const override { return server_.linesWaiting(); }
     bool endRequested() const override { return ended_; }
 
     void pressKey(KeyCode code) override { shell_.pressKey(code); }

@@ -101,6 +101,7 @@ void HeadlessShell::serve(int64_t ms) {
         const int64_t target = serving ? next : std::min(next, shellEnd);
         Clock::time_point wake = wallStart + milliseconds(target - shellStart);
         if (serving) wake = std::min(wake, Clock::now() + milliseconds(kLinkPollMs));
+        if (input_ != nullptr && input_->moreReady()) wake = Clock::now();
         if (waitForInputs(wake, input_) || serving) pollLink();
         // Fire what is due by now. An expiry that ran long makes the following ones fire
         // late, still in their order. Time runs past the end only while a PC holds it.

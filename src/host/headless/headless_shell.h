@@ -22,6 +22,8 @@ public:
     virtual void addPollFds(std::vector<pollfd>& fds) const = 0;
     // Serves what has arrived, without waiting.
     virtual void serveReady() = 0;
+    // Whether what has arrived is not all served yet: the shell serves again without waiting.
+    virtual bool moreReady() const = 0;
     // True once the input asks for the instrument to end: real time stops at once.
     virtual bool endRequested() const = 0;
 

@@ -123,6 +123,7 @@ void WindowShell::run() {
         int64_t waitMs = instrumentWaits ? -1 : time_.wallMsUntilNext();
         if (console_ && !instrumentWaits) {
             waitMs = waitMs < 0 ? kConsolePollMs : std::min(waitMs, kConsolePollMs);
+            if (console_->server().linesWaiting()) waitMs = 0;
         }
         waitForInput(waitMs, !about_.isOpen(), [this](const SDL_Event& event) { handle(event); });
         session_.noteServedPc();
