@@ -48,7 +48,7 @@ protected:
     }
 
     fs::path tile(int64_t x0, int64_t y0) const {
-        char name[80];
+        char name[160];
         std::snprintf(name, sizeof name, "store/map/%05lld_%05lld/%05lld_%05lld.map",
                       static_cast<long long>(x0 / 100000 * 100), static_cast<long long>(y0 / 100000 * 100),
                       static_cast<long long>(x0 / 1000), static_cast<long long>(y0 / 1000));
