@@ -248,6 +248,10 @@ TEST_F(MapConversionTest, PbfXmlAndAFileIndexGiveTheSameTiles) {
     const auto fromXml = folderFiles(folder / "store/map");
     ASSERT_EQ(convert(extract, "same.osm.pbf", {"--index", "file"}).status, 0);
     EXPECT_EQ(folderFiles(folder / "store/map"), fromXml);
+    // An editor's file, every id below zero, the same again.
+    extract.write(folder / "edited.osm", true);
+    ASSERT_EQ(runMap(folder, {"--store", "store", "--name", "Test", "edited.osm"}).status, 0);
+    EXPECT_EQ(folderFiles(folder / "store/map"), fromXml);
     // Paths come with their layer only, as the narrowest class.
     ASSERT_EQ(convert(extract, "same.osm", {"--layers", "roads,paths"}).status, 0);
     int classes[16] = {};
