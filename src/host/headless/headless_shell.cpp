@@ -52,6 +52,7 @@ void HeadlessShell::expire(int32_t n) {
 
 void HeadlessShell::present(const uint32_t* pixels) {
     lastFrame_.assign(pixels, pixels + kScreenPixels);
+    if (frameLog_ != nullptr) frameLog_->frame(timers_.now(), pixels);
 }
 
 void HeadlessShell::startTimer(int32_t n, int32_t periodMs) {

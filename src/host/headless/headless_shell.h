@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/controls.h"
+#include "host/headless/frame_hashes.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
 #include "runtime/platform.h"
@@ -47,6 +48,8 @@ public:
     // The last presented frame; before the first present, the framebuffer as it stands.
     const uint32_t* shownFrame() const;
     const TimerScheduler& timers() const { return timers_; }
+    // Every frame presented from now on goes into `log` too (nullptr: no longer).
+    void logFrames(FrameHashLog* log) { frameLog_ = log; }
     Controls& controls() { return controls_; }
 
 private:
@@ -58,4 +61,5 @@ private:
     Inputs inputs_;
     Controls controls_;
     std::vector<uint32_t> lastFrame_;
+    FrameHashLog* frameLog_ = nullptr;
 };

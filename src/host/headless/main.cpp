@@ -15,6 +15,7 @@
 
 #include "host/closed_pipes.h"
 #include "host/controls.h"
+#include "host/headless/frame_hashes.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_lines.h"
 #include "host/headless/script_runner.h"
@@ -53,6 +54,7 @@ constexpr const char* kExitStatus =
 struct Options {
     ShellOptions shell;
     std::vector<ScriptSource> scripts;
+    std::optional<FrameHashLog> frameHashes;
 };
 
 // Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
@@ -85,6 +87,20 @@ void addHeadlessOptions(OptionParser& parser, Options& options) {
                        return false;
                    }
                    options.scripts.push_back({"", value, fd});
+                   return true;
+               });
+    parser.add("frame-hashes", 0, "FILE",
+               "write to FILE (relative to the folder the shell was started in) a line for "
+               "every frame the instrument presents: its number from 0, the shell's time in "
+               "milliseconds and a hash of its pixels; and at the end a line \"device HASH\" "
+               "with a hash of the instrument's whole state. Two builds that write the same "
+               "FILE for the same scripts showed the same frames",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--frame-hashes' needs a file";
+                       return false;
+                   }
+                   options.frameHashes.emplace(value);
                    return true;
                });
 }
@@ -131,6 +147,7 @@ int main(int argc, char** argv) {
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
+    if (options.frameHashes) shell.logFrames(&*options.frameHashes);
     setPlatform(&shell);
     placeLink(options.shell.link);
     LinkNotices linkNotices(kProgram, options.shell.link, linkLog.get());
@@ -147,6 +164,14 @@ int main(int argc, char** argv) {
             status = kExitFault;
         }
         if (script.fd >= 0) close(script.fd);
+    }
+    // The record as the scripts leave it, before the link lets go of its sockets.
+    if (options.frameHashes) {
+        shell.logFrames(nullptr);
+        if (std::string error; !options.frameHashes->finish(error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, printableText(error).c_str());
+            status = kExitFault;
+        }
     }
     // A PC's unfinished write is dropped with its temporary file; the old file stays.
     stopLink();
