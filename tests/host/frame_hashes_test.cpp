@@ -14,7 +14,15 @@
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
+
+#include "host/headless/headless_shell.h"
+#include "host/headless/script_runner.h"
+#include "instrument/events.h"
+#include "link/link_socket.h"
+#include "runtime/device_state.h"
 #include "runtime/display_state.h"
+#include "runtime/platform.h"
 
 extern char** environ;
 
@@ -145,6 +153,71 @@ TEST_F(FrameHashesRun, AChangedKeyChangesTheHashFromTheFrameItDraws) {
     EXPECT_NE(ism[before.size()].hash, map[before.size()].hash);
     EXPECT_GE(std::stoll(ism[before.size()].ms), std::stoll(last.ms));
     EXPECT_NE(ismDevice, mapDevice);
+}
+
+// The headless shell reads a shot where the frame was presented, without a copy: that shows
+// the presented frame only because the firmware presents after all its drawing. Every
+// reference scenario, and long drives of each measuring screen, check it after every key and
+// every timer expiry: the framebuffer then holds the frame presented last.
+TEST(FrameHashes, TheFirmwarePresentsAfterAllItsDrawing) {
+    const fs::path previous = fs::current_path();
+    const fs::path work = fs::path(LUMETRA_HOST_SCRATCH) /
+                          ("presents-after-drawing-" + std::to_string(getpid()));
+    std::vector<std::pair<std::string, ScriptSource>> runs;
+    for (const auto& entry : fs::directory_iterator(LUMETRA_REFERENCE_SCENARIOS)) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        runs.push_back({entry.path().filename().string(), {text.str(), ""}});
+    }
+    const std::string toLevel = "key KeyPower; wait 1500; key KeyOk; key KeyF1; wait 5000";
+    for (const char* screen : {"", "; key KeyF1", "; key KeyF3", "; key KeyF4"}) {
+        runs.push_back({std::string("detector") + screen,
+                        {toLevel + screen + "; wait 120000; key KeyExit; wait 2000", ""}});
+    }
+    runs.push_back({"scanner", {"key KeyPower; wait 1500; key KeyDown; key KeyOk; wait 60000; "
+                                "key KeyF1; wait 60000; key KeyPower; key KeyF1",
+                                ""}});
+    ASSERT_GT(runs.size(), 60u);
+    size_t checked = 0;
+    for (const auto& [name, source] : runs) {
+        SCOPED_TRACE(name);
+        fs::remove_all(work);
+        fs::copy(LUMETRA_DEFAULT_STORE, work, fs::copy_options::recursive);
+        fs::current_path(work);
+        resetDeviceState();
+        chooseLinkAddress(INADDR_LOOPBACK, 0);
+        FrameHashLog log(work / "hashes.txt");
+        const auto check = [&log, &checked](const char* what) {
+            if (log.frames() == 0) return;
+            ++checked;
+            ASSERT_EQ(hashBytes(device.display.framebuffer, sizeof device.display.framebuffer),
+                      log.lastFrameHash())
+                << "the framebuffer changed after frame " << log.frames() - 1 << " (" << what
+                << ") without a present";
+        };
+        HeadlessShell shell(1772438709,  // 2026-03-02T08:05:09Z
+                            {[&check](KeyCode code) {
+                                 hostKey(code);
+                                 check("a key");
+                             },
+                             [&check](int32_t n) {
+                                 onTimer(n);
+                                 check("a timer");
+                             }});
+        shell.logFrames(&log);
+        setPlatform(&shell);
+        ScriptRunner runner(shell);
+        std::string error;
+        EXPECT_TRUE(runner.run(source, error)) << error;
+        check("the end");
+        stopLink();
+        setPlatform(nullptr);
+        fs::current_path(previous);
+        if (HasFatalFailure()) break;
+    }
+    fs::remove_all(work);
+    EXPECT_GT(checked, 10000u) << "inputs checked";
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ FrameHashLog::FrameHashLog(const std::string& path)
     : path_(std::filesystem::absolute(path).string()) {}
 
 void FrameHashLog::frame(int64_t shellMs, const uint32_t* pixels) {
+    lastFrameHash_ = hashBytes(pixels, kScreenPixels * sizeof *pixels);
     char line[64];
     std::snprintf(line, sizeof line, "%" PRIu64 " %" PRId64 " %016" PRIx64 "\n", frames_, shellMs,
-                  hashBytes(pixels, kScreenPixels * sizeof *pixels));
+                  lastFrameHash_);
     text_ += line;
     ++frames_;
 }

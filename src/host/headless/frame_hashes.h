@@ -23,9 +23,12 @@ public:
     bool finish(std::string& error);
 
     uint64_t frames() const { return frames_; }
+    // The hash of the frame presented last; 0 before the first.
+    uint64_t lastFrameHash() const { return lastFrameHash_; }
 
 private:
     std::string path_;
     std::string text_;
     uint64_t frames_ = 0;
+    uint64_t lastFrameHash_ = 0;
 };

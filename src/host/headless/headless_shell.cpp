@@ -51,7 +51,7 @@ void HeadlessShell::expire(int32_t n) {
 }
 
 void HeadlessShell::present(const uint32_t* pixels) {
-    lastFrame_.assign(pixels, pixels + kScreenPixels);
+    shown_ = pixels;
     if (frameLog_ != nullptr) frameLog_->frame(timers_.now(), pixels);
 }
 
@@ -112,5 +112,5 @@ void HeadlessShell::serve(int64_t ms) {
 }
 
 const uint32_t* HeadlessShell::shownFrame() const {
-    return lastFrame_.empty() ? device.display.framebuffer : lastFrame_.data();
+    return shown_ != nullptr ? shown_ : device.display.framebuffer;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "host/controls.h"
 #include "host/headless/frame_hashes.h"
@@ -45,7 +44,9 @@ public:
     // A PC connected when the time is up holds the serve until it leaves.
     void serve(int64_t ms);
 
-    // The last presented frame; before the first present, the framebuffer as it stands.
+    // The last presented frame; before the first present, the framebuffer as it stands. The
+    // firmware draws only into its framebuffer and presents after every drawing, so the frame
+    // is read where it was presented, not copied at each present.
     const uint32_t* shownFrame() const;
     const TimerScheduler& timers() const { return timers_; }
     // Every frame presented from now on goes into `log` too (nullptr: no longer).
@@ -60,6 +61,6 @@ private:
     int64_t clockStartSeconds_;
     Inputs inputs_;
     Controls controls_;
-    std::vector<uint32_t> lastFrame_;
+    const uint32_t* shown_ = nullptr;
     FrameHashLog* frameLog_ = nullptr;
 };
