@@ -10,6 +10,7 @@
 
 #include "detector/delay_estimate.h"
 #include "detector/detector_keys.h"
+#include "detector/level_screen.h"
 #include "detector/map_display_keys.h"
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
@@ -317,7 +318,9 @@ HandlerResult detectorSecondStep() {
     // and it stays shown.
     if (device.workOrders.connectionErrorShown == 1) return ResultNone;
     runOfdmDetection();
-    if (device.displayType == DisplayLevel) levelScreenKeys(EventTickSecond);
+    if (device.displayType == DisplayLevel && !levelTickFrameShown()) {
+        levelScreenKeys(EventTickSecond);
+    }
     return alarmResult(0, det().ofdmResult);
 }
 

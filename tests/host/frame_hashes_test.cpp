@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,11 +19,14 @@
 
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_runner.h"
+#include "detector/level_screen.h"
+#include "display/present_frame.h"
 #include "instrument/events.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
 #include "runtime/display_state.h"
 #include "runtime/platform.h"
+#include "runtime/screen_states.h"
 
 extern char** environ;
 
@@ -155,69 +159,140 @@ TEST_F(FrameHashesRun, AChangedKeyChangesTheHashFromTheFrameItDraws) {
     EXPECT_NE(ismDevice, mapDevice);
 }
 
+// An instrument run in this process from scripts on a fresh copy of the default store, with
+// `check` called after every key and every timer expiry once a frame has been presented.
+class InProcessRun {
+public:
+    using Check = std::function<void(const FrameHashLog& log, const char* what)>;
+
+    explicit InProcessRun(Check check)
+        : previous_(fs::current_path()),
+          work_(fs::path(LUMETRA_HOST_SCRATCH) / ("in-process-" + std::to_string(getpid()))),
+          log_(work_ / "hashes.txt"),
+          check_(std::move(check)),
+          shell_(1772438709,  // 2026-03-02T08:05:09Z
+                 {[this](KeyCode code) {
+                      hostKey(code);
+                      afterInput("a key");
+                  },
+                  [this](int32_t n) {
+                      onTimer(n);
+                      afterInput("a timer");
+                  }}),
+          runner_(shell_) {
+        fs::remove_all(work_);
+        fs::copy(LUMETRA_DEFAULT_STORE, work_, fs::copy_options::recursive);
+        fs::current_path(work_);
+        resetDeviceState();
+        chooseLinkAddress(INADDR_LOOPBACK, 0);
+        shell_.logFrames(&log_);
+        setPlatform(&shell_);
+    }
+    ~InProcessRun() {
+        stopLink();
+        setPlatform(nullptr);
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+
+    void run(const std::string& script) {
+        std::string error;
+        EXPECT_TRUE(runner_.run({script, ""}, error)) << error;
+        afterInput("the end of a script");
+    }
+
+private:
+    void afterInput(const char* what) {
+        if (log_.frames() > 0) check_(log_, what);
+    }
+
+    fs::path previous_;
+    fs::path work_;
+    FrameHashLog log_;
+    Check check_;
+    HeadlessShell shell_;
+    ScriptRunner runner_;
+};
+
+uint64_t framebufferHash() {
+    return hashBytes(device.display.framebuffer, sizeof device.display.framebuffer);
+}
+
 // The headless shell reads a shot where the frame was presented, without a copy: that shows
 // the presented frame only because the firmware presents after all its drawing. Every
 // reference scenario, and long drives of each measuring screen, check it after every key and
 // every timer expiry: the framebuffer then holds the frame presented last.
 TEST(FrameHashes, TheFirmwarePresentsAfterAllItsDrawing) {
-    const fs::path previous = fs::current_path();
-    const fs::path work = fs::path(LUMETRA_HOST_SCRATCH) /
-                          ("presents-after-drawing-" + std::to_string(getpid()));
-    std::vector<std::pair<std::string, ScriptSource>> runs;
+    std::vector<std::pair<std::string, std::string>> runs;
     for (const auto& entry : fs::directory_iterator(LUMETRA_REFERENCE_SCENARIOS)) {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        runs.push_back({entry.path().filename().string(), {text.str(), ""}});
+        runs.push_back({entry.path().filename().string(), text.str()});
     }
     const std::string toLevel = "key KeyPower; wait 1500; key KeyOk; key KeyF1; wait 5000";
     for (const char* screen : {"", "; key KeyF1", "; key KeyF3", "; key KeyF4"}) {
         runs.push_back({std::string("detector") + screen,
-                        {toLevel + screen + "; wait 120000; key KeyExit; wait 2000", ""}});
+                        toLevel + screen + "; wait 120000; key KeyExit; wait 2000"});
     }
-    runs.push_back({"scanner", {"key KeyPower; wait 1500; key KeyDown; key KeyOk; wait 60000; "
-                                "key KeyF1; wait 60000; key KeyPower; key KeyF1",
-                                ""}});
+    runs.push_back({"scanner", "key KeyPower; wait 1500; key KeyDown; key KeyOk; wait 60000; "
+                               "key KeyF1; wait 60000; key KeyPower; key KeyF1"});
     ASSERT_GT(runs.size(), 60u);
     size_t checked = 0;
-    for (const auto& [name, source] : runs) {
+    for (const auto& [name, script] : runs) {
         SCOPED_TRACE(name);
-        fs::remove_all(work);
-        fs::copy(LUMETRA_DEFAULT_STORE, work, fs::copy_options::recursive);
-        fs::current_path(work);
-        resetDeviceState();
-        chooseLinkAddress(INADDR_LOOPBACK, 0);
-        FrameHashLog log(work / "hashes.txt");
-        const auto check = [&log, &checked](const char* what) {
-            if (log.frames() == 0) return;
+        InProcessRun instrument([&checked](const FrameHashLog& log, const char* what) {
             ++checked;
-            ASSERT_EQ(hashBytes(device.display.framebuffer, sizeof device.display.framebuffer),
-                      log.lastFrameHash())
+            ASSERT_EQ(framebufferHash(), log.lastFrameHash())
                 << "the framebuffer changed after frame " << log.frames() - 1 << " (" << what
                 << ") without a present";
-        };
-        HeadlessShell shell(1772438709,  // 2026-03-02T08:05:09Z
-                            {[&check](KeyCode code) {
-                                 hostKey(code);
-                                 check("a key");
-                             },
-                             [&check](int32_t n) {
-                                 onTimer(n);
-                                 check("a timer");
-                             }});
-        shell.logFrames(&log);
-        setPlatform(&shell);
-        ScriptRunner runner(shell);
-        std::string error;
-        EXPECT_TRUE(runner.run(source, error)) << error;
-        check("the end");
-        stopLink();
-        setPlatform(nullptr);
-        fs::current_path(previous);
+        });
+        instrument.run(script);
         if (HasFatalFailure()) break;
     }
-    fs::remove_all(work);
     EXPECT_GT(checked, 10000u) << "inputs checked";
+}
+
+// The tick's second step leaves the Level screen's frame as the first step drew it unless
+// the redraw would change it: after every tick the frame shown is the Level screen of the
+// state as it stands, with QAM bands only and with an OFDM or pilot band, whose levels the
+// second step measures.
+TEST(FrameHashes, TheLevelScreenAfterEveryTickIsTheOneItsStateDraws) {
+    const struct {
+        const char* why;
+        uint8_t modes[3];
+    } cases[] = {
+        {"three QAM bands", {1, 1, 1}},
+        {"pilot on AERO", {3, 1, 1}},
+        {"OFDM on MID", {1, 2, 1}},
+        {"pilot on MID, OFDM on LTE", {1, 3, 2}},
+        {"no QAM band", {3, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        size_t ticks = 0;
+        InProcessRun instrument([&ticks](const FrameHashLog& log, const char* what) {
+            if (device.OperationMode != ModeDetector || device.ModeScreen != ScreenMeasuring ||
+                device.displayType != DisplayLevel || std::string(what) != "a timer") {
+                return;
+            }
+            ++ticks;
+            std::vector<uint32_t> shown(device.display.framebuffer,
+                                        device.display.framebuffer + kScreenPixels);
+            drawLevelScreen();
+            presentFrame();
+            ASSERT_EQ(log.lastFrameHash(), hashBytes(shown.data(), shown.size() * 4))
+                << "the frame after frame " << log.frames() - 2
+                << " is not the Level screen of the state";
+        });
+        instrument.run("key KeyPower; wait 1500");
+        for (int b = 0; b < 3; ++b) device.settings.bandMode[b] = c.modes[b];
+        instrument.run("key KeyOk; key KeyF1; wait 30000");
+        ASSERT_EQ(device.displayType, DisplayLevel);
+        EXPECT_GT(ticks, 60u) << "timer expiries on the Level screen";
+        if (HasFatalFailure()) break;
+    }
 }
 
 }  // namespace
