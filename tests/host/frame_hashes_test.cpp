@@ -21,6 +21,7 @@
 #include "host/headless/script_runner.h"
 #include "detector/level_screen.h"
 #include "display/present_frame.h"
+#include "scanner/graph_view.h"
 #include "instrument/events.h"
 #include "link/link_socket.h"
 #include "runtime/device_state.h"
@@ -291,6 +292,44 @@ TEST(FrameHashes, TheLevelScreenAfterEveryTickIsTheOneItsStateDraws) {
         instrument.run("key KeyOk; key KeyF1; wait 30000");
         ASSERT_EQ(device.displayType, DisplayLevel);
         EXPECT_GT(ticks, 60u) << "timer expiries on the Level screen";
+        if (HasFatalFailure()) break;
+    }
+}
+
+// The same for the scanner: after every tick the view shown, graph or list, with max hold or
+// an open drop-down, is the one its state draws.
+TEST(FrameHashes, TheScannerViewAfterEveryTickIsTheOneItsStateDraws) {
+    const struct {
+        const char* why;
+        const char* keys;
+    } cases[] = {
+        {"the graph view", ""},
+        {"the list view", "; key KeyF1"},
+        {"the list view, the marker moved", "; key KeyF1; key KeyDown; key KeyDown"},
+        {"the graph view with max hold", "; key KeyF3"},
+        {"the graph view with its drop-down open", "; key KeyOk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        size_t ticks = 0;
+        InProcessRun instrument([&ticks](const FrameHashLog& log, const char* what) {
+            if (device.OperationMode != ModeScanner || device.ModeScreen != ScreenMeasuring ||
+                std::string(what) != "a timer") {
+                return;
+            }
+            ++ticks;
+            std::vector<uint32_t> shown(device.display.framebuffer,
+                                        device.display.framebuffer + kScreenPixels);
+            drawScannerView();
+            presentFrame();
+            ASSERT_EQ(log.lastFrameHash(), hashBytes(shown.data(), shown.size() * 4))
+                << "the frame after frame " << log.frames() - 2
+                << " is not the scanner view of the state";
+        });
+        instrument.run(std::string("key KeyPower; wait 1500; key KeyDown; key KeyOk; wait 2000") +
+                       c.keys + "; wait 30000");
+        ASSERT_EQ(device.OperationMode, ModeScanner);
+        EXPECT_GT(ticks, 30u) << "timer expiries in the view";
         if (HasFatalFailure()) break;
     }
 }
