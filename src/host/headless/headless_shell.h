@@ -1,5 +1,5 @@
 // A shell without a window: keys and clicks come from a script, timers run on virtual time
-// (or on the wall clock while serving) and the shown frame is kept for screenshots.
+// (or on the wall clock while serving) and screenshots read the frame presented last.
 #pragma once
 
 #include <cstdint>
