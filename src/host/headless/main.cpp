@@ -110,6 +110,8 @@ void addHeadlessOptions(OptionParser& parser, Options& options) {
                        return false;
                    }
                    options.frameHashes.emplace(value);
+                   return true;
+               });
     parser.add("serve-until-quit", 0, "",
                "after the scripts (none are needed), run real time as serve does, with no time "
                "limit, until a console says quit; needs --console",
