@@ -16,6 +16,7 @@
 
 #include "host/gpx_track.h"
 #include "host/nmea_log.h"
+#include "host/printable_text.h"
 #include "map/map_projection.h"
 #include "map/map_tiles.h"
 
@@ -99,7 +100,9 @@ void onlyKeys(Reader& r, const toml::value& table, const std::string& where,
         bool known = false;
         for (const char* k : keys) known = known || key == k;
         if (!known) {
-            r.refuse(value, where.empty() ? key : where + "." + key, "unknown field");
+            // The key is the file's own text: its control bytes are written out.
+            const std::string shownKey = printableText(key);
+            r.refuse(value, where.empty() ? shownKey : where + "." + shownKey, "unknown field");
         }
     }
 }
