@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    options.console = shell.console;
     const bool userFolder = shell.dir.empty();
     if (userFolder && !chooseUserFolder(shell)) return kExitFault;
     // A scenario that cannot be used stops the program before anything in the folder changes.
@@ -274,6 +275,12 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "%s: cannot open a window: %s\n", kProgram, error.c_str());
         return kExitNoDisplay;
+    }
+    if (!window.openConsole(error)) {
+        if (recordingIsNew) unlink(recording.c_str());
+        std::fprintf(stderr, "%s: the console cannot listen on port %u: %s\n", kProgram,
+                     static_cast<unsigned>(*shell.console.port), error.c_str());
+        return kExitFault;
     }
     placeLink(shell.link);
     LinkNotices linkNotices(kProgram, shell.link, linkLog.get());
