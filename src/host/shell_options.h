@@ -19,10 +19,11 @@ struct ShellOptions {
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
     ConsoleOptions console;
+    std::string scenario;  // the scenario file, as named; empty: the demonstration world
 };
 
-// Declares --dir, --store, --clock, the link's and the console's options, which fill
-// `options`. `dirDefault` says in the help what the working directory is without --dir.
+// Declares --dir, --store, --clock, --scenario, the link's and the console's options, which
+// fill `options`. `dirDefault` says in the help what the working directory is without --dir.
 void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault);
 // Makes this the only instrument on options.dir (empty: the current directory) before
 // anything changes there: refuses a store and a working directory that lie inside each

@@ -20,6 +20,7 @@
 #include "host/option_parser.h"
 #include "host/printable_text.h"
 #include "host/recording.h"
+#include "host/scenario_loading.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
 #include "host/utc_clock.h"
@@ -42,9 +43,10 @@ constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
     "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
     "network and the hub server, Save screenshot (also F12: the screen, into screenshots/),\n"
-    "Save window screenshot, and Start recording... (while the instrument is off; into\n"
-    "recordings/) or Stop recording. Enter, Escape or the close box end the program; nothing\n"
-    "is saved on close.\n"
+    "Save window screenshot, Start recording... (while the instrument is off; into\n"
+    "recordings/) or Stop recording, and Scenario (while the instrument is off: the *.toml\n"
+    "files of scenarios/). Enter, Escape or the close box end the program; nothing is saved\n"
+    "on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
 
@@ -56,6 +58,7 @@ bool isFolder(const std::string& path) {
 // Without --dir the instrument lives in the user's data folder, filled from the store
 // installed with the program unless --store names another, so starting it from the
 // desktop's menu just works. False after a line on standard error when there is no folder.
+// The folder is made later (makeUnseededFolder), once the options are known to be usable.
 bool chooseUserFolder(ShellOptions& options) {
     options.dir = defaultWorkingDirectory();
     if (options.dir.empty()) {
@@ -72,12 +75,16 @@ bool chooseUserFolder(ShellOptions& options) {
                          kProgram, installed.c_str(), options.dir.c_str());
         }
     }
-    if (options.store.empty() && !makeWorkingDirectory(options.dir)) {
-        std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
     return true;
+}
+
+// The user's data folder without a store to seed it: made empty. False after a line on
+// standard error.
+bool makeUnseededFolder(const ShellOptions& options) {
+    if (!options.store.empty() || makeWorkingDirectory(options.dir)) return true;
+    std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
+                 std::strerror(errno));
+    return false;
 }
 
 // Reads a replay speed: a decimal number from 0.1 to 100.
@@ -165,7 +172,8 @@ bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
         const int64_t clock =
             shell.clockStart.value_or(header.clockSeconds >= 0 ? header.clockSeconds : 0);
         const std::string here = workingStoreSum(".", file, error);
-        for (const std::string& line : replayDifferences(header, here, error, clock)) {
+        for (const std::string& line :
+             replayDifferences(header, here, error, clock, currentScenarioMark())) {
             std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
                          printableText(options.replayPath).c_str(), printableText(line).c_str());
         }
@@ -223,7 +231,11 @@ int main(int argc, char** argv) {
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
     options.console = shell.console;
-    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
+    const bool userFolder = shell.dir.empty();
+    if (userFolder && !chooseUserFolder(shell)) return kExitFault;
+    // A scenario that cannot be used stops the program before anything in the folder changes.
+    if (!loadShellScenario(shell, kProgram)) return kExitFault;
+    if (userFolder && !makeUnseededFolder(shell)) return kExitFault;
     // Before the log is emptied or a file of the folder changes: another instrument there
     // keeps what it has.
     WorkingDirectoryLock lock;
