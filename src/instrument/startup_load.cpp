@@ -18,6 +18,7 @@
 #include "storage/settings_file.h"
 #include "storage/startup_image.h"
 #include "world/demo_world.h"
+#include "world/scenario_simulation.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void startupLoad() {
     setScreenState();
     initMapAtPowerOn();
     initDemoWorld();
+    initScenarioWorld();
 }
 
 HandlerResult reloadDeviceFiles() {

@@ -14,6 +14,8 @@
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "world/demo_random.h"
+#include "world/scenario.h"
+#include "world/scenario_simulation.h"
 
 namespace {
 
@@ -170,6 +172,8 @@ double simulatedCarrierGain(int refLevel) {
 }
 
 void simulationStep() {
+    // A chosen scenario runs its own model; the demonstration's step below never sees it.
+    if (scenario.active && scenarioSimulationStep()) return;
     switch (device.OperationMode) {
         case ModeDetector:
             detectorStep();

@@ -1,0 +1,240 @@
+// A scenario's model through the whole instrument: the default store powered on with a
+// scenario in the record, the detector measuring, and what its engine makes of the receiver
+// the model writes: the level the Level screen shows, the noise and the delay, for one leak
+// at several distances, two leaks in one band, a leak out of range, and the fading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "device_fixture.h"
+#include "instrument/events.h"
+#include "runtime/device_state.h"
+#include "runtime/timer_numbers.h"
+#include "world/scenario.h"
+
+namespace {
+
+constexpr double kLatitude = 29.94;
+constexpr double kLongitude = -90.063;
+// Metres per degree of latitude on the model's sphere (the earth's mean radius).
+constexpr double kMetresPerDegree = 6371008.8 * std::numbers::pi / 180.0;
+
+double northOf(double metres) {
+    return kLatitude + metres / kMetresPerDegree;
+}
+
+class ScenarioModel : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(copyDefaultStore());
+        scenario = Scenario{};
+        scenario.active = true;
+        scenario.driveEnd = DriveEndStop;
+    }
+    void TearDown() override {
+        scenario = Scenario{};
+        DeviceTest::TearDown();
+    }
+
+    // A program restart on a fresh copy of the store, the scenario kept.
+    void restartOnFreshStore() {
+        restartDevice();
+        for (const auto& e : std::filesystem::directory_iterator(scratch)) {
+            std::filesystem::remove_all(e.path());
+        }
+        copyDefaultStore();
+    }
+
+    // A leak at kLatitude, `metresNorth` north of it, radiating `field` uV/m at 3 m in
+    // every band.
+    static void addLeak(double metresNorth, double field, double cableDelayUs) {
+        ScenarioLeak& l = scenario.leaks[scenario.leakCount++];
+        l = ScenarioLeak{};
+        l.latitude = northOf(metresNorth);
+        l.longitude = kLongitude;
+        for (double& f : l.fieldAt3m) f = field;
+        l.cableDelayUs = cableDelayUs;
+    }
+    static void addDrivePoint(double metresNorth, double time) {
+        scenario.drive[scenario.driveCount++] = {northOf(metresNorth), kLongitude, time};
+    }
+
+    // Power-on, the detector entered with the bands of `modes`, the server answered and the
+    // connection made: the measurement runs.
+    void startMeasuring(uint8_t m0 = 1, uint8_t m1 = 1, uint8_t m2 = 1) {
+        hostKey(KeyPower);
+        onTimer(TimerStartup);
+        device.settings.bandMode[0] = m0;
+        device.settings.bandMode[1] = m1;
+        device.settings.bandMode[2] = m2;
+        hostKey(KeyOk);  // "1.Leakage detector"
+        hostKey(KeyF1);  // "Yes" to the server
+        for (int32_t timer : {5, 6, 7, 5}) onTimer(timer);
+        ASSERT_EQ(device.ModeScreen, 3);
+    }
+    // n seconds of measuring.
+    static void seconds(int n) {
+        for (int i = 0; i < n; ++i) onTimer(TimerTick);
+    }
+
+    static int shownMicrovolts(int b) { return device.detector.levelField[b] / 10; }
+    static int32_t delayNs(int b) {
+        const DetectorState& d = device.detector;
+        return d.activeBandMode[b] == 1 ? d.qamResult.delayNs[b] : d.ofdmResult.delayNs[b];
+    }
+    static uint8_t state(int b) {
+        const DetectorState& d = device.detector;
+        return d.activeBandMode[b] == 1 ? d.qamResult.bandState[b] : d.ofdmResult.bandState[b];
+    }
+};
+
+TEST_F(ScenarioModel, LevelAndDelayAtThreeDistances) {
+    // 120 uV/m at 3 m: the 3 m value nearer, then 1/d. The delay is the cable's 12 us plus
+    // the air path at 299.79 m/us. QAM measures the delay to the nanosecond; the OFDM pair
+    // stands at whole samples of 2.384 us.
+    const struct {
+        double metres;
+        double field;  // uV/m
+    } cases[] = {{2, 120}, {12, 30}, {45, 8}};
+    const struct {
+        const char* why;
+        uint8_t modes[3];
+        int32_t delayToleranceNs;
+    } setups[] = {{"three QAM bands", {1, 1, 1}, 30}, {"pilot, OFDM, OFDM", {3, 2, 2}, 1200}};
+    for (const auto& setup : setups) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << setup.why << ", " << c.metres << " m");
+            ASSERT_NO_FATAL_FAILURE(restartOnFreshStore());
+            scenario.leakCount = scenario.driveCount = 0;
+            addLeak(0, 120, 12);
+            addDrivePoint(c.metres, 0);
+            startMeasuring(setup.modes[0], setup.modes[1], setup.modes[2]);
+            seconds(3);
+            const double delayUs = 12 + c.metres / 299.79;
+            for (int b = 0; b < 3; ++b) {
+                SCOPED_TRACE(b);
+                ASSERT_EQ(state(b), 2);
+                // The readout is the field truncated to whole uV/m; the raw value is the
+                // smallest that reaches the field, so it never shows less.
+                EXPECT_EQ(shownMicrovolts(b), static_cast<int>(c.field));
+                EXPECT_NEAR(delayNs(b), delayUs * 1000, setup.delayToleranceNs);
+                // The receiver's noise, 1 uV/m.
+                EXPECT_EQ(device.detector.noiseField[b] / 10, 1);
+            }
+        }
+    }
+}
+
+TEST_F(ScenarioModel, TheStrongestLeakOfABandWinsThenTheOtherAsTheDrivePasses) {
+    // A strong leak at 0 m (cable 10 us) and a weak one at 60 m (cable 40 us); the drive goes
+    // north from -20 m to 80 m at a metre a second.
+    addLeak(0, 100, 10);
+    addLeak(60, 30, 40);
+    addDrivePoint(-20, 0);
+    addDrivePoint(80, 100);
+    startMeasuring();
+    const struct {
+        int second;  // of the drive, where the instrument is (second - 20) m north
+        double delayUs;
+        double field;
+    } passes[] = {
+        // At -10 m: 30 uV/m from the first, 30 x 3 / 70 = 1.3 from the second.
+        {10, 10 + 10 / 299.79, 30},
+        // At 24 m: 100 x 3 / 24 = 12.5 from the first wins over 30 x 3 / 36 = 2.5, the nearer
+        // one being the weaker.
+        {44, 10 + 24 / 299.79, 12.5},
+        // At 50 m: 100 x 3 / 50 = 6 against 30 x 3 / 10 = 9: the second now.
+        {70, 40 + 10 / 299.79, 9},
+        // At 62 m: 30 x 3 / 3 (the 3 m value within 3 m).
+        {82, 40 + 2 / 299.79, 30},
+    };
+    int done = 0;
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.second);
+        seconds(p.second - done);
+        done = p.second;
+        EXPECT_EQ(device.world.scenarioRun.driveSecond, p.second);
+        ASSERT_EQ(state(0), 2);
+        EXPECT_EQ(shownMicrovolts(0), static_cast<int>(p.field));
+        EXPECT_NEAR(delayNs(0), p.delayUs * 1000, 30);
+    }
+}
+
+TEST_F(ScenarioModel, ALeakOutOfRangeLeavesTheReceiversNoise) {
+    // 100 uV/m at 3 m is 0.15 uV/m 2 km away, below the receiver's noise: no leak in any
+    // band, the readout 0 and the noise figure 1 uV/m; the engine's own threshold also
+    // refuses a field just above the noise (2 uV/m, with the detector's 15 dB offset).
+    const struct {
+        double metres;
+        double field;
+    } cases[] = {{2000, 100}, {150, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        ASSERT_NO_FATAL_FAILURE(restartOnFreshStore());
+        scenario.leakCount = scenario.driveCount = 0;
+        addLeak(0, c.field, 12);
+        addDrivePoint(c.metres, 0);
+        startMeasuring(1, 2, 1);
+        seconds(3);
+        for (int b = 0; b < 3; ++b) {
+            SCOPED_TRACE(b);
+            EXPECT_EQ(state(b), 1);
+            EXPECT_EQ(device.detector.levelField[b], 0);
+            EXPECT_EQ(device.detector.noiseField[b] / 10, 1);
+        }
+    }
+}
+
+TEST_F(ScenarioModel, ALeakRadiatesOnlyInTheBandsOfItsFrequencies) {
+    // Listed at 435 MHz only, the leak is heard in the MID band (435 MHz) alone; a band whose
+    // field is 0 is silent too.
+    addLeak(0, 100, 12);
+    scenario.leaks[0].frequencyCount = 1;
+    scenario.leaks[0].frequencyMhz[0] = 435;
+    addLeak(0, 100, 30);
+    scenario.leaks[1].fieldAt3m[1] = 0;
+    scenario.leaks[1].fieldAt3m[2] = 0;
+    addDrivePoint(10, 0);
+    startMeasuring();
+    seconds(3);
+    EXPECT_EQ(state(0), 2);  // the second leak, in its one band
+    EXPECT_NEAR(delayNs(0), (30 + 10 / 299.79) * 1000, 30);
+    EXPECT_EQ(state(1), 2);
+    EXPECT_NEAR(delayNs(1), (12 + 10 / 299.79) * 1000, 30);
+    EXPECT_EQ(state(2), 1);
+}
+
+TEST_F(ScenarioModel, FadingMovesTheLevelWithinItsBoundsAndRepeats) {
+    // 3 dB of fading either way around 30 uV/m: between 21.2 and 42.4 uV/m, not always the
+    // same, and the same again on the next run from the same seed.
+    addLeak(0, 120, 12);
+    addDrivePoint(12, 0);
+    scenario.fadingDb = 3;
+    auto drive = [this] {
+        std::vector<int> shown;
+        startMeasuring(1, 3, 2);
+        for (int i = 0; i < 60; ++i) {
+            seconds(1);
+            shown.push_back(shownMicrovolts(1));
+        }
+        return shown;
+    };
+    const std::vector<int> first = drive();
+    int low = 1000, high = 0;
+    for (int v : first) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    EXPECT_GE(low, 21);
+    EXPECT_LE(high, 42);
+    EXPECT_GT(high - low, 2);
+    ASSERT_NO_FATAL_FAILURE(restartOnFreshStore());
+    EXPECT_EQ(drive(), first);
+}
+
+}  // namespace
