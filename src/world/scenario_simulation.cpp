@@ -115,21 +115,33 @@ void takeFoundLeak(int32_t leak, const int16_t (&level)[3], const bool (&heard)[
                    int16_t strongest) {
     WorldState& w = device.world;
     ScenarioProgress& r = run();
-    if (leak == r.foundLeak && strongest <= r.foundLevel) return;
-    if (leak != r.foundLeak) w.currentWorkOrder = -1;
     LeakRecord& c = w.currentLeak;
-    c.leakId = 0;
-    c.status = 0;
-    // The engine measured at the position the last step placed, which the fix still holds.
-    c.x = device.detector.fix.x;
-    c.y = device.detector.fix.y;
-    for (int b = 0; b < 3; ++b) {
-        c.bandFreq[b] = heard[b] ? device.detector.bandFreqKhz[b] * 1000 : 0;
-        c.bandLevel[b] = heard[b] ? level[b] : kNoLevel;
-        c.bandValid[b] = heard[b] ? kLevelValid : 0;
+    if (leak != r.foundLeak) {
+        w.currentWorkOrder = -1;
+        c.leakId = 0;
+        c.status = 0;
+        for (int b = 0; b < 3; ++b) {
+            c.bandFreq[b] = 0;
+            c.bandLevel[b] = kNoLevel;
+            c.bandValid[b] = 0;
+        }
+        r.foundLeak = leak;
+        r.foundLevel = kNoLevel;
     }
-    r.foundLeak = leak;
-    r.foundLevel = strongest;
+    // Each band keeps the strongest level it heard the leak with.
+    for (int b = 0; b < 3; ++b) {
+        if (!heard[b] || (c.bandValid[b] != 0 && level[b] <= c.bandLevel[b])) continue;
+        c.bandFreq[b] = device.detector.bandFreqKhz[b] * 1000;
+        c.bandLevel[b] = level[b];
+        c.bandValid[b] = kLevelValid;
+    }
+    // The engine measured at the position the last step placed, which the fix still holds:
+    // the flag moves there while the leak grows stronger.
+    if (strongest > r.foundLevel) {
+        c.x = device.detector.fix.x;
+        c.y = device.detector.fix.y;
+        r.foundLevel = strongest;
+    }
 }
 
 void weighHeardLeak() {

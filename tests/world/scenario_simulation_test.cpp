@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <vector>
 
 #include "device_fixture.h"
 #include "instrument/events.h"
+#include "map/map_projection.h"
+#include "measurement/channel_measurement.h"
 #include "runtime/device_state.h"
 #include "runtime/timer_numbers.h"
 #include "world/scenario.h"
@@ -235,6 +239,106 @@ TEST_F(ScenarioModel, FadingMovesTheLevelWithinItsBoundsAndRepeats) {
     EXPECT_GT(high - low, 2);
     ASSERT_NO_FATAL_FAILURE(restartOnFreshStore());
     EXPECT_EQ(drive(), first);
+}
+
+TEST_F(ScenarioModel, TheHubServersDownloadIsTheScenariosList) {
+    addDrivePoint(0, 0);
+    scenario.serverLeakCount = 2;
+    for (int i = 0; i < 2; ++i) {
+        LeakRecord& r = scenario.serverLeaks[i];
+        r = LeakRecord{};
+        r.leakId = 300 + i;
+        r.x = 1000 + i;
+        r.y = 2000 + i;
+    }
+    scenario.commentCount = 2;
+    std::snprintf(scenario.comments[0], 32, "%s", "00.Nothing found");
+    std::snprintf(scenario.comments[1], 32, "%s", "01.Loose connector");
+    startMeasuring();  // the connection downloads the work orders
+    const FileState& f = device.files;
+    ASSERT_EQ(f.workOrderCount, 2);
+    EXPECT_EQ(f.workOrderList[0].leakId, 300);
+    EXPECT_EQ(f.workOrderList[1].leakId, 301);
+    EXPECT_EQ(f.workOrderList[1].x, 1001);
+    EXPECT_EQ(f.workOrderList[1].y, 2001);
+    ASSERT_EQ(f.commentCount, 2);
+    EXPECT_STREQ(f.commentList[1], "01.Loose connector");
+}
+
+TEST_F(ScenarioModel, AWorkOrderHeardBecomesTheCurrentOneAndAnUnknownLeakIsFound) {
+    // The drive goes north at a metre a second past a leak the hub knows (at 40 m, within
+    // 25 m of its work order) and one it does not (at 140 m).
+    addLeak(40, 60, 10);
+    addLeak(140, 60, 20);
+    addDrivePoint(0, 0);
+    addDrivePoint(200, 200);
+    scenario.serverLeakCount = 1;
+    LeakRecord& known = scenario.serverLeaks[0];
+    known = LeakRecord{};
+    known.leakId = 77;
+    const MapPoint at = mercatorProject(northOf(50), kLongitude);  // 10 m off
+    known.x = at.x;
+    known.y = at.y;
+    startMeasuring();
+    ASSERT_EQ(device.files.workOrderCount, 1);
+    const WorldState& w = device.world;
+    EXPECT_EQ(w.currentWorkOrder, -1);
+    seconds(40);  // at the known leak
+    EXPECT_EQ(w.currentWorkOrder, 0);
+    EXPECT_EQ(w.currentLeak.leakId, -1);
+    seconds(100);  // at the other one
+    EXPECT_EQ(w.currentWorkOrder, -1);
+    ASSERT_EQ(w.currentLeak.leakId, 0);
+    seconds(60);  // past it, out of its reach
+    ASSERT_EQ(w.currentLeak.leakId, 0);
+    // The flag stands where the leak was heard strongest: within the 3 m of its own value,
+    // as the drive passed at a metre a second.
+    const MapPoint leak = mercatorProject(northOf(140), kLongitude);
+    EXPECT_EQ(w.currentLeak.x, leak.x);
+    EXPECT_LE(std::abs(w.currentLeak.y - leak.y), 5);
+    // Heard in every band at the strongest level: 60 uV/m is -24.4 dBmV/m.
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_EQ(w.currentLeak.bandValid[b], 10) << b;
+        EXPECT_EQ(w.currentLeak.bandLevel[b], -24) << b;
+        EXPECT_EQ(w.currentLeak.bandFreq[b], device.detector.bandFreqKhz[b] * 1000) << b;
+    }
+}
+
+TEST_F(ScenarioModel, TheScannerShowsTheScenariosChannels) {
+    // The level shown is the carrier where it rises above the channel's noise floor, else the
+    // floor, in dBmV (dBuV - 60), whatever the front end's correction of the channel and the
+    // reference level; within the 0.05 dB a whole raw power of about 200 (a level near the
+    // scanner's floor) can be off.
+    addDrivePoint(0, 0);
+    scenario.hasScanner = true;
+    for (int i = 0; i < kMaxChannels; ++i) {
+        scenario.scanner.noiseFloorDbuv[i] = 10;
+        scenario.scanner.carrierDbuv[i] = -1000;
+    }
+    const struct {
+        int channel;
+        double carrier;
+        double noise;
+        uint8_t reference;
+        double shown;  // dBmV
+    } cases[] = {
+        {3, 50, 10, 0, -10},       // no correction on channel 3
+        {52, 50, 10, 0, -10},      // 8.9 dB of correction on channel 52
+        {52, 55.5, 10, 2, -4.5},   // 20 dB of reference level
+        {20, 5, 12, 0, -48},       // a carrier below the floor: the floor, uncorrected
+        {100, -1000, 3, 0, -57},   // no carrier
+        {40, 72, 10, 3, 12},       // strong, at the top reference
+    };
+    hostKey(KeyPower);
+    onTimer(TimerStartup);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        scenario.scanner.carrierDbuv[c.channel] = c.carrier;
+        scenario.scanner.noiseFloorDbuv[c.channel] = c.noise;
+        device.settings.scanRefLevel = c.reference;
+        enterScannerState();
+        EXPECT_NEAR(measureChannel(static_cast<uint8_t>(c.channel)), c.shown, 0.05);
+    }
 }
 
 }  // namespace
