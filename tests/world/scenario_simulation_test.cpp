@@ -99,7 +99,7 @@ protected:
 
 TEST_F(ScenarioModel, LevelAndDelayAtThreeDistances) {
     // 120 uV/m at 3 m: the 3 m value nearer, then 1/d. The delay is the cable's 12 us plus
-    // the air path at 299.79 m/us. QAM measures the delay to the nanosecond; the OFDM pair
+    // the air path at 299.79 m/us. QAM measures the delay to a few nanoseconds; the OFDM pair
     // stands at whole samples of 2.384 us.
     const struct {
         double metres;
@@ -109,7 +109,7 @@ TEST_F(ScenarioModel, LevelAndDelayAtThreeDistances) {
         const char* why;
         uint8_t modes[3];
         int32_t delayToleranceNs;
-    } setups[] = {{"three QAM bands", {1, 1, 1}, 30}, {"pilot, OFDM, OFDM", {3, 2, 2}, 1200}};
+    } setups[] = {{"three QAM bands", {1, 1, 1}, 5}, {"pilot, OFDM, OFDM", {3, 2, 2}, 1200}};
     for (const auto& setup : setups) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << setup.why << ", " << c.metres << " m");
@@ -165,7 +165,7 @@ TEST_F(ScenarioModel, TheStrongestLeakOfABandWinsThenTheOtherAsTheDrivePasses) {
         EXPECT_EQ(device.world.scenarioRun.driveSecond, p.second);
         ASSERT_EQ(state(0), 2);
         EXPECT_EQ(shownMicrovolts(0), static_cast<int>(p.field));
-        EXPECT_NEAR(delayNs(0), p.delayUs * 1000, 30);
+        EXPECT_NEAR(delayNs(0), p.delayUs * 1000, 5);
     }
 }
 
@@ -207,9 +207,9 @@ TEST_F(ScenarioModel, ALeakRadiatesOnlyInTheBandsOfItsFrequencies) {
     startMeasuring();
     seconds(3);
     EXPECT_EQ(state(0), 2);  // the second leak, in its one band
-    EXPECT_NEAR(delayNs(0), (30 + 10 / 299.79) * 1000, 30);
+    EXPECT_NEAR(delayNs(0), (30 + 10 / 299.79) * 1000, 5);
     EXPECT_EQ(state(1), 2);
-    EXPECT_NEAR(delayNs(1), (12 + 10 / 299.79) * 1000, 30);
+    EXPECT_NEAR(delayNs(1), (12 + 10 / 299.79) * 1000, 5);
     EXPECT_EQ(state(2), 1);
 }
 
