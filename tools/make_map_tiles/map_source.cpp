@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr size_t kMaxPoints = 255;  // a tile object's point count is one byte
-constexpr size_t kMaxName = 255;
 
 bool startsWithWord(const std::string& text, const char* word, std::string& rest) {
     const std::string w = word;
@@ -29,7 +27,7 @@ bool readObjectHead(const Source& source, const SourceLine& line, bool isRoad,
     object.classOrKind = static_cast<uint8_t>(number);
     object.name = trimmed(rest.substr(blank + 1));
     object.line = line.number;
-    if (object.name.size() > kMaxName) return sourceError(source, line.number, "name too long");
+    if (object.name.size() > kMaxObjectName) return sourceError(source, line.number, "name too long");
     return true;
 }
 
@@ -46,7 +44,7 @@ bool readPoints(const Source& source, const SourceLine& line, const int64_t (&or
         object.xs.push_back(origin[0] + x);
         object.ys.push_back(origin[1] + y);
     }
-    if (object.xs.size() > kMaxPoints) {
+    if (object.xs.size() > kMaxObjectPoints) {
         return sourceError(source, line.number, "an object holds at most 255 points");
     }
     return true;

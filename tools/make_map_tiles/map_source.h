@@ -2,17 +2,13 @@
 // polylines in metres relative to the origin.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-struct SourceObject {
-    bool isRoad;
-    uint8_t classOrKind;  // road class 1..15, or the kind of an outline
-    std::string name;
-    std::vector<int64_t> xs;  // Mercator metres
-    std::vector<int64_t> ys;
-    int line;  // where the object starts in the description, for messages
+#include "tile_object.h"
+
+struct SourceObject : TileObject {
+    int line = 0;  // where the object starts in the description, for messages
 };
 
 struct MapSource {

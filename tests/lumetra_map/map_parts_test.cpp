@@ -1,0 +1,61 @@
+// The converter's parts on cases the small extracts do not reach: a street that leaves a tile
+// and comes back, an outline round a tile's corner, the spelling of single letters.
+#include <gtest/gtest.h>
+
+#include "name_text.h"
+#include "tile_cutter.h"
+
+namespace {
+
+const MetreBox kBox{0, 0, 100, 100};
+
+TEST(TileCutterTest, ALineThatLeavesAndComesBackGivesTwoPieces) {
+    const std::vector<PointRun> pieces =
+        clipLine({{10, 50}, {150, 50}, {150, 80}, {50, 80}, {50, 200}}, kBox);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], (PointRun{{10, 50}, {100, 50}}));
+    EXPECT_EQ(pieces[1], (PointRun{{100, 80}, {50, 80}, {50, 100}}));
+    EXPECT_TRUE(clipLine({{-50, -50}, {-10, 200}}, kBox).empty());
+}
+
+TEST(TileCutterTest, ARingRoundTheCornerKeepsTheCornerAndCloses) {
+    const PointRun part = clipRing({{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}, kBox);
+    ASSERT_FALSE(part.empty());
+    EXPECT_EQ(part.front(), part.back());
+    PointRun corners(part.begin(), part.end() - 1);
+    std::sort(corners.begin(), corners.end(),
+              [](const MetrePoint& a, const MetrePoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    EXPECT_EQ(corners, (PointRun{{50, 50}, {50, 100}, {100, 50}, {100, 100}}));
+    EXPECT_TRUE(clipRing({{200, 200}, {300, 200}, {300, 300}, {200, 200}}, kBox).empty());
+}
+
+TEST(TileCutterTest, RunsOfAtMostTheLimitMeetEndToStart) {
+    PointRun run;
+    for (int i = 0; i < 10; ++i) run.push_back({i, 0});
+    const std::vector<PointRun> runs = splitRun(run, 4);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].front().x, 0);
+    EXPECT_EQ(runs[0].back().x, 3);
+    EXPECT_EQ(runs[1].front().x, 3);
+    EXPECT_EQ(runs[2].back().x, 9);
+    EXPECT_EQ(splitRun(PointRun{{1, 1}}, 4).size(), 0u);
+}
+
+TEST(NameTextTest, LettersAreSpelledInTheFont) {
+    ASSERT_TRUE(labelTableIsSorted());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Champs-Élysées", "Champs-Elysees"},
+        {"Straße", "Strasse"},
+        {"Łąka", "Laka"},
+        {"Ærøskøbing", "AEroskobing"},
+        {"Þingvellir", "Thingvellir"},
+        {"O’Connell – Quay", "O'Connell - Quay"},
+        {"東京 Road", "?? Road"},
+        {"bad \xC3 byte", "bad ? byte"},
+        {"over\xE0\x80\xAFlong", "over???long"},
+        {"  padded  ", "padded"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(labelText(in), out) << in;
+}
+
+}  // namespace
