@@ -241,6 +241,34 @@ TEST_F(ScenarioModel, FadingMovesTheLevelWithinItsBoundsAndRepeats) {
     EXPECT_EQ(drive(), first);
 }
 
+TEST_F(ScenarioModel, AtItsEndTheDriveStopsOrStartsOver) {
+    // 10 m north in 10 s. Stopping, the position stays at the end; starting over, the drive
+    // is at its first point a second after its end and the leak in hand is forgotten.
+    addLeak(10, 60, 10);
+    addDrivePoint(0, 0);
+    addDrivePoint(10, 10);
+    const MapPoint start = mercatorProject(northOf(0), kLongitude);
+    const MapPoint end = mercatorProject(northOf(10), kLongitude);
+    startMeasuring();
+    seconds(15);
+    EXPECT_EQ(device.detector.fix.y, end.y);
+    EXPECT_EQ(device.world.scenarioRun.driveSecond, 10);
+
+    ASSERT_NO_FATAL_FAILURE(restartOnFreshStore());
+    scenario.driveEnd = DriveEndStartOver;
+    startMeasuring();
+    EXPECT_EQ(device.detector.fix.y, start.y);  // a mode entry starts at the first point
+    seconds(10);
+    EXPECT_EQ(device.detector.fix.y, end.y);
+    ASSERT_EQ(device.world.currentLeak.leakId, 0);  // found on the way
+    seconds(1);
+    EXPECT_EQ(device.world.scenarioRun.driveSecond, 0);
+    EXPECT_EQ(device.detector.fix.y, start.y);
+    EXPECT_EQ(device.world.currentLeak.leakId, -1);
+    seconds(5);
+    EXPECT_EQ(device.detector.fix.y, mercatorProject(northOf(5), kLongitude).y);
+}
+
 TEST_F(ScenarioModel, TheHubServersDownloadIsTheScenariosList) {
     addDrivePoint(0, 0);
     scenario.serverLeakCount = 2;
