@@ -7,7 +7,7 @@
 // leak within 25 m of a work order is that work order, which becomes the drive's current one
 // (the one "Close leak" closes); one within 25 m of a leak already reported is left alone;
 // any other is a leak the instrument found itself: the current leak, numbered 0, flagged
-// where it was heard strongest, with the levels of that reading. It stays the current leak
+// where it was heard strongest, with each band's strongest level. It stays the current leak
 // until another is heard or the drive starts over.
 #include "world/scenario_simulation.h"
 
