@@ -8,9 +8,10 @@ LUMETRA_SCRIPT="scripts/${0##*/}"
 # Running the instrument: the compiler, CMake, Ninja, SDL2 and Xlib (for its X error handler)
 # for the window and libpng for the headless shell's screenshots; libosmium with what it
 # reads through (protozero, zlib, bzip2, expat) for lumetra-map, which also makes the shipped
-# town's map at build time.
+# town's map at build time; for the scenario file toml11 (header-only), expat for its GPX
+# tracks and zlib for its checksum.
 LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev
-    libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev)
+    libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev libtoml11-dev)
 # Testing and measuring it besides: GoogleTest, Google Benchmark, the virtual display and
 # mouse the window's test runs on, the tools the package, desktop entry and AppStream tests
 # use (lintian and hardening-check, from devscripts, check the package, appstreamcli its

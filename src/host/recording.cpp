@@ -1,11 +1,13 @@
 #include "host/recording.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/program_version.h"
 #include "host/store_checksum.h"
 #include "host/utc_clock.h"
+#include "world/scenario.h"
 
 namespace {
 
@@ -22,8 +24,16 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::string recordingHeaderLine(const RecordingHeader& header) {
-    return std::string(kHeaderStart) + " version " + header.version + ", clock " +
-           formatUtcTimestamp(header.clockSeconds) + ", store " + header.store;
+    std::string line = std::string(kHeaderStart) + " version " + header.version + ", clock " +
+                       formatUtcTimestamp(header.clockSeconds) + ", store " + header.store;
+    if (!header.scenario.checksum.empty()) {
+        std::string name = header.scenario.name;
+        for (char& c : name) {
+            if (c == ',' || c == '(' || c == ')') c = ' ';
+        }
+        line += ", scenario " + header.scenario.checksum + " (" + name + ")";
+    }
+    return line;
 }
 
 bool parseRecordingHeader(std::string_view line, RecordingHeader& header) {
@@ -46,6 +56,14 @@ bool parseRecordingHeader(std::string_view line, RecordingHeader& header) {
             if (parseUtcTimestamp(value.c_str(), seconds)) header.clockSeconds = seconds;
         } else if (name == "store") {
             header.store = value;
+        } else if (name == "scenario") {
+            // "89abcdef (Riverside)": the checksum, then the name in brackets.
+            const size_t open = value.find(" (");
+            header.scenario.checksum = value.substr(0, open);
+            if (open != std::string::npos && value.back() == ')') {
+                header.scenario.name = std::string(
+                    trimmed(std::string_view(value).substr(open + 2, value.size() - open - 3)));
+            }
         }
     }
     return true;
@@ -53,8 +71,25 @@ bool parseRecordingHeader(std::string_view line, RecordingHeader& header) {
 
 std::vector<std::string> replayDifferences(const RecordingHeader& recorded,
                                            const std::string& storeHere,
-                                           const std::string& storeError, int64_t clockHere) {
+                                           const std::string& storeError, int64_t clockHere,
+                                           const ScenarioMark& scenarioHere) {
     std::vector<std::string> lines;
+    const auto named = [](const std::string& checksum, const std::string& name) {
+        return "scenario " + checksum + (name.empty() ? "" : " (" + name + ")");
+    };
+    const ScenarioMark& was = recorded.scenario;
+    if (was.checksum != scenarioHere.checksum) {
+        if (scenarioHere.checksum.empty()) {
+            lines.push_back("the recording ran " + named(was.checksum, was.name) +
+                            ", this replay runs none (give --scenario)");
+        } else if (was.checksum.empty()) {
+            lines.push_back("the recording ran no scenario, this replay runs " +
+                            named(scenarioHere.checksum, scenarioHere.name));
+        } else {
+            lines.push_back("this replay runs " + named(scenarioHere.checksum, scenarioHere.name) +
+                            ", the recording ran " + named(was.checksum, was.name));
+        }
+    }
     if (recorded.store.empty() || recorded.store == "unknown") {
         lines.push_back("the recording names no store checksum, so this store cannot be checked");
     } else if (storeHere.empty()) {
@@ -93,7 +128,15 @@ bool beginRecording(RecordingWriter& writer, const std::string& path, int64_t cl
     std::string why;
     std::string store = workingStoreSum(".", path, why);
     if (store.empty()) store = "unknown";
-    return writer.open(path, {kProgramVersion, clockSeconds, store}, originMs, error);
+    const ScenarioMark mark = currentScenarioMark();
+    return writer.open(path, {kProgramVersion, clockSeconds, store, mark}, originMs, error);
+}
+
+ScenarioMark currentScenarioMark() {
+    if (!scenario.active) return {};
+    char checksum[9];
+    std::snprintf(checksum, sizeof checksum, "%08x", static_cast<unsigned>(scenario.checksum));
+    return {checksum, std::string(scenario.name, strnlen(scenario.name, sizeof scenario.name))};
 }
 
 RecordingWriter::~RecordingWriter() {

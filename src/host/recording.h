@@ -10,18 +10,37 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/key_codes.h"
 
-// The first line of a recording says where it started.
-struct RecordingHeader {
-    std::string version;
-    int64_t clockSeconds = 0;  // the instrument's clock at the recording's shell time 0
-    std::string store;         // checksumText of the working directory, or "unknown"
+// `scenarioHere` of a replay, and what a recording names: the scenario a session runs, its
+// checksum in eight hex digits and its name; both empty for the demonstration world, which
+// names none (as recordings made before scenarios).
+struct ScenarioMark {
+    std::string checksum;
+    std::string name;
 };
 
-// "# lumetra recording: version 1.0, clock 2026-03-02T08:05:09Z, store 0123456789abcdef"
+// The first line of a recording says where it started.
+struct RecordingHeader {
+    // Built from its fields in order; a header without a scenario names none.
+    RecordingHeader(std::string version_ = {}, int64_t clockSeconds_ = 0, std::string store_ = {},
+                    ScenarioMark scenario_ = {})
+        : version(std::move(version_)),
+          clockSeconds(clockSeconds_),
+          store(std::move(store_)),
+          scenario(std::move(scenario_)) {}
+
+    std::string version;
+    int64_t clockSeconds;  // the instrument's clock at the recording's shell time 0
+    std::string store;     // checksumText of the working directory, or "unknown"
+    ScenarioMark scenario;
+};
+
+// "# lumetra recording: version 1.0, clock 2026-03-02T08:05:09Z, store 0123456789abcdef", then
+// ", scenario 89abcdef (Riverside)" when a scenario ran; commas of the name become blanks.
 std::string recordingHeaderLine(const RecordingHeader& header);
 // Reads a header line; false for any other line (an ordinary comment or command). Fields it
 // does not know are passed over, so a later version's header still reads.
@@ -30,9 +49,14 @@ bool parseRecordingHeader(std::string_view line, RecordingHeader& header);
 // What a replay says before it goes on, one line per difference from where the recording
 // started; none when it starts there. `storeHere` is this working directory's checksumText,
 // or empty with `storeError` saying why it could not be taken.
+// A scenario other than the recorded one is a difference too: the drive, the leaks and the
+// server it brings decide what the instrument measures.
 std::vector<std::string> replayDifferences(const RecordingHeader& recorded,
                                            const std::string& storeHere,
-                                           const std::string& storeError, int64_t clockHere);
+                                           const std::string& storeError, int64_t clockHere,
+                                           const ScenarioMark& scenarioHere = {});
+// The scenario record's mark: what a recording names and a replay compares.
+ScenarioMark currentScenarioMark();
 
 // The checksum of working directory `dir` as a header names it, passing over `script` when it
 // lies inside (a recording kept in the store it replays on); empty with `error` on failure.

@@ -47,6 +47,19 @@ void addShellOptions(OptionParser& parser, ShellOptions& options, const std::str
                    options.clockStart = seconds;
                    return true;
                });
+    parser.add("scenario", 0, "FILE",
+               "run the scenario FILE (TOML, opened relative to the folder the program was "
+               "started in; its drive file relative to it): its drive, leaks, hub server and "
+               "scanner stand in for the demonstration world. A file that cannot be used is "
+               "one line naming its line and field, and nothing starts",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--scenario' needs a file";
+                       return false;
+                   }
+                   options.scenario = value;
+                   return true;
+               });
     addLinkOptions(parser, options.link);
 }
 

@@ -17,9 +17,10 @@ struct ShellOptions {
     std::string store;                  // empty: no seeding
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
+    std::string scenario;  // the scenario file, as named; empty: the demonstration world
 };
 
-// Declares --dir, --store, --clock and the link's options, which fill `options`. `dirDefault`
+// Declares --dir, --store, --clock, --scenario and the link's options, which fill `options`. `dirDefault`
 // says in the help what the working directory is without --dir.
 void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault);
 // Makes this the only instrument on options.dir (empty: the current directory) before

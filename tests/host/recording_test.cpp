@@ -229,3 +229,53 @@ TEST_F(RecordingFilesTest, AScriptInsideTheStoreIsFoundByItsPlaceThere) {
 }
 
 }  // namespace
+
+TEST(RecordingHeader, NamesTheScenarioItRanAndReadsItBack) {
+    const RecordingHeader written{
+        "1.0", kClock, "0123456789abcdef", {"89abcdef", "Old, town (east)"}};
+    const std::string line = recordingHeaderLine(written);
+    EXPECT_EQ(line,
+              "# lumetra recording: version 1.0, clock 2026-03-02T08:05:09Z, store "
+              "0123456789abcdef, scenario 89abcdef (Old  town  east )");
+    RecordingHeader read;
+    ASSERT_TRUE(parseRecordingHeader(line, read));
+    EXPECT_EQ(read.scenario.checksum, "89abcdef");
+    EXPECT_EQ(read.scenario.name, "Old  town  east");
+    EXPECT_EQ(read.store, "0123456789abcdef") << "the fields before it read as before";
+
+    // Recordings from before scenarios ran none.
+    ASSERT_TRUE(
+        parseRecordingHeader(recordingHeaderLine({"1.0", kClock, "0123456789abcdef"}), read));
+    EXPECT_EQ(read.scenario.checksum, "");
+}
+
+TEST(RecordingHeader, AReplayWithAnotherScenarioOrNoneSaysSo) {
+    const std::string store = "0123456789abcdef";
+    const RecordingHeader withTown{kProgramVersion, kClock, store, {"89abcdef", "Town"}};
+    const RecordingHeader without{kProgramVersion, kClock, store};
+    EXPECT_TRUE(replayDifferences(withTown, store, "", kClock, {"89abcdef", "Town"}).empty());
+    EXPECT_TRUE(replayDifferences(without, store, "", kClock, {}).empty());
+    struct Case {
+        const RecordingHeader& recorded;
+        ScenarioMark here;
+        std::string line;
+    };
+    const Case cases[] = {
+        {withTown,
+         {"01234567", "Village"},
+         "this replay runs scenario 01234567 (Village), the recording ran scenario 89abcdef "
+         "(Town)"},
+        {withTown,
+         {},
+         "the recording ran scenario 89abcdef (Town), this replay runs none (give --scenario)"},
+        {without,
+         {"01234567", "Village"},
+         "the recording ran no scenario, this replay runs scenario 01234567 (Village)"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines =
+            replayDifferences(c.recorded, store, "", kClock, c.here);
+        ASSERT_EQ(lines.size(), 1u) << c.line;
+        EXPECT_EQ(lines[0], c.line);
+    }
+}

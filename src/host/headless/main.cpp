@@ -23,6 +23,7 @@
 #include "host/option_parser.h"
 #include "host/printable_text.h"
 #include "host/recording.h"
+#include "host/scenario_loading.h"
 #include "host/shell_options.h"
 #include "host/utc_clock.h"
 #include "host/working_directory_lock.h"
@@ -99,7 +100,8 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
     std::string error;
     const std::string here = workingStoreSum(".", script, error);
     const std::string name = source.fileName.empty() ? "-e script" : source.fileName;
-    for (const std::string& line : replayDifferences(header, here, error, clockSeconds)) {
+    for (const std::string& line :
+         replayDifferences(header, here, error, clockSeconds, currentScenarioMark())) {
         std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
                      printableText(name).c_str(), printableText(line).c_str());
     }
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
     if (options.scripts.empty())
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
+    // A scenario that cannot be used stops the shell before anything in the folder changes.
+    if (!loadShellScenario(options.shell, kProgram)) return kExitFault;
     // Before the log is emptied or a file of the folder changes: another instrument there
     // keeps what it has.
     WorkingDirectoryLock lock;

@@ -20,6 +20,7 @@
 #include "host/option_parser.h"
 #include "host/printable_text.h"
 #include "host/recording.h"
+#include "host/scenario_loading.h"
 #include "host/shell_options.h"
 #include "host/store_seed.h"
 #include "host/utc_clock.h"
@@ -165,7 +166,8 @@ bool prepareReplay(WindowOptions& options, const ShellOptions& shell) {
         const int64_t clock =
             shell.clockStart.value_or(header.clockSeconds >= 0 ? header.clockSeconds : 0);
         const std::string here = workingStoreSum(".", file, error);
-        for (const std::string& line : replayDifferences(header, here, error, clock)) {
+        for (const std::string& line :
+             replayDifferences(header, here, error, clock, currentScenarioMark())) {
             std::fprintf(stderr, "%s: %s: %s; replaying anyway\n", kProgram,
                          printableText(options.replayPath).c_str(), printableText(line).c_str());
         }
@@ -223,6 +225,8 @@ int main(int argc, char** argv) {
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
     if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
+    // A scenario that cannot be used stops the program before anything in the folder changes.
+    if (!loadShellScenario(shell, kProgram)) return kExitFault;
     // Before the log is emptied or a file of the folder changes: another instrument there
     // keeps what it has.
     WorkingDirectoryLock lock;
