@@ -69,11 +69,7 @@ void qamBandsOfTraces(int (&band)[2]) {
     if (d.qamBandCount < 2) band[1] = -1;
 }
 
-int32_t qamPeakValue(double fieldUvPerM, double calibrationDb) {
-    return rawOfDb(levelDbOfField(fieldUvPerM) - calibrationDb);
-}
-
-int32_t ofdmPeakValue(double fieldUvPerM, double calibrationDb) {
+int32_t rawValueOfField(double fieldUvPerM, double calibrationDb) {
     return rawOfDb(levelDbOfField(fieldUvPerM) - calibrationDb);
 }
 
@@ -103,17 +99,17 @@ void writeScenarioReceiver(const BandLock (&locks)[3]) {
     for (int t = 0; t < 2; ++t) {
         // A trace no band reads carries the noise of the band the other one feeds.
         const int b = band[t] >= 0 ? band[t] : (band[0] >= 0 ? band[0] : 0);
-        const int32_t noise = qamPeakValue(kReceiverNoiseUvPerM, d.qamCalibration[b]);
+        const int32_t noise = rawValueOfField(kReceiverNoiseUvPerM, d.qamCalibration[b]);
         const BandLock& lock = locks[b];
         const bool leak = band[t] >= 0 && lock.leak >= 0;
-        writeScenarioTrace(traces[t], noise, qamPeakValue(lock.fieldUvPerM, d.qamCalibration[b]),
+        writeScenarioTrace(traces[t], noise, rawValueOfField(lock.fieldUvPerM, d.qamCalibration[b]),
                            lock.delayUs, leak);
     }
     for (int b = 0; b < 3; ++b) {
         const BandLock& lock = locks[b];
-        const int32_t noise = ofdmPeakValue(kReceiverNoiseUvPerM, d.ofdmCalibration[b]);
+        const int32_t noise = rawValueOfField(kReceiverNoiseUvPerM, d.ofdmCalibration[b]);
         const int32_t power =
-            lock.leak >= 0 ? ofdmPeakValue(lock.fieldUvPerM, d.ofdmCalibration[b]) : noise;
+            lock.leak >= 0 ? rawValueOfField(lock.fieldUvPerM, d.ofdmCalibration[b]) : noise;
         const double ns = std::max(lock.delayUs, 0.0) * 1000.0;
         const auto first = kOfdmFirstAtZero + static_cast<int32_t>(std::lround(ns / kOfdmNsPerSample));
         for (int j = 0; j < 2; ++j) {

@@ -13,12 +13,10 @@
 inline constexpr double kTraceDelayMinUs = -4.0;
 inline constexpr double kTraceDelayMaxUs = 700.0;
 
-// The raw QAM trace value at whose peak the engine reads `fieldUvPerM` with the calibration
-// `calibrationDb` (the smallest such integer, so the readout never falls short; at most
-// the receiver's 2^31 - 1).
-int32_t qamPeakValue(double fieldUvPerM, double calibrationDb);
-// The same for an OFDM or pilot peak power.
-int32_t ofdmPeakValue(double fieldUvPerM, double calibrationDb);
+// The raw value (a QAM trace's peak sample, an OFDM or pilot peak power) in which the engine
+// reads `fieldUvPerM` with the calibration `calibrationDb`: the smallest such integer, so the
+// readout never falls short, at most the receiver's 2^31 - 1.
+int32_t rawValueOfField(double fieldUvPerM, double calibrationDb);
 
 // The trace sample the peak of a signal `delayUs` late stands at (fractional), the delay
 // held within the trace's range.
