@@ -28,11 +28,22 @@ void buildHourScenario() {
         const int side = i / 100;
         double x = 0, y = 0;
         switch (side) {
-            case 0: x = along; break;
-            case 1: x = 1000; y = along; break;
-            case 2: x = 1000 - along; y = 1000; break;
-            case 3: y = 1000 - along; break;
-            default: break;
+            case 0:
+                x = along;
+                break;
+            case 1:
+                x = 1000;
+                y = along;
+                break;
+            case 2:
+                x = 1000 - along;
+                y = 1000;
+                break;
+            case 3:
+                y = 1000 - along;
+                break;
+            default:
+                break;
         }
         if (i == 400) x = y = 0;
         scenario.drive[scenario.driveCount++] = {kLatitude + y * north, kLongitude + x * east,

@@ -39,8 +39,8 @@ bool leakRadiatesIn(const ScenarioLeak& leak, int band, int32_t bandKhz) {
     return false;
 }
 
-BandLock lockBand(const Scenario& s, int band, int32_t bandKhz, double latitude,
-                  double longitude, double fadeDb) {
+BandLock lockBand(const Scenario& s, int band, int32_t bandKhz, double latitude, double longitude,
+                  double fadeDb) {
     BandLock lock{-1, kReceiverNoiseUvPerM, 0};
     const double fade = std::pow(10.0, fadeDb / 20.0);
     const int32_t count = s.leakCount < kScenarioMaxLeaks ? s.leakCount : kScenarioMaxLeaks;

@@ -38,5 +38,5 @@ struct BandLock {
 
 // The lock of band `band` (channel at `bandKhz`) at a position, every field moved by
 // `fadeDb`.
-BandLock lockBand(const Scenario& s, int band, int32_t bandKhz, double latitude,
-                  double longitude, double fadeDb);
+BandLock lockBand(const Scenario& s, int band, int32_t bandKhz, double latitude, double longitude,
+                  double fadeDb);

@@ -111,7 +111,8 @@ void writeScenarioReceiver(const BandLock (&locks)[3]) {
         const int32_t power =
             lock.leak >= 0 ? rawValueOfField(lock.fieldUvPerM, d.ofdmCalibration[b]) : noise;
         const double ns = std::max(lock.delayUs, 0.0) * 1000.0;
-        const auto first = kOfdmFirstAtZero + static_cast<int32_t>(std::lround(ns / kOfdmNsPerSample));
+        const auto first =
+            kOfdmFirstAtZero + static_cast<int32_t>(std::lround(ns / kOfdmNsPerSample));
         for (int j = 0; j < 2; ++j) {
             d.peakPower[b][j] = power;
             d.peakNoise[b][j] = noise;

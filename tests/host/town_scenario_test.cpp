@@ -172,15 +172,15 @@ TEST_F(TownScenarioTest, AWorkOrderClosesWithItsReport) {
     EXPECT_EQ(device.world.currentWorkOrder, 0);
     EXPECT_EQ(device.files.workOrderList[0].leakId, 2701);
     headless.pressKey(KeyF3);
-    headless.pressKey(Key1);       // "1.Close leak"
+    headless.pressKey(Key1);  // "1.Close leak"
     ASSERT_EQ(device.dropDownOpen, 1);
-    headless.pressKey(KeyDown);    // "Closed<20"
-    headless.pressKey(KeyOk);      // on to the comments
-    headless.pressKey(KeyDown);    // "01.Defective Drop Connector"
+    headless.pressKey(KeyDown);  // "Closed<20"
+    headless.pressKey(KeyOk);    // on to the comments
+    headless.pressKey(KeyDown);  // "01.Defective Drop Connector"
     headless.pressKey(KeyOk);
     ASSERT_EQ(device.workOrders.reportQuestionOpen, 1);
     const int sentBefore = countIn(0, 48, 239, 288, kSentFlagColour);
-    headless.pressKey(KeyF1);      // "Send report"
+    headless.pressKey(KeyF1);  // "Send report"
     const WorkOrderState& w = device.workOrders;
     ASSERT_EQ(w.reportCount, 1);
     EXPECT_EQ(w.report[0].leakId, 2701);

@@ -350,12 +350,12 @@ TEST_F(ScenarioModel, TheScannerShowsTheScenariosChannels) {
         uint8_t reference;
         double shown;  // dBmV
     } cases[] = {
-        {3, 50, 10, 0, -10},       // no correction on channel 3
-        {52, 50, 10, 0, -10},      // 8.9 dB of correction on channel 52
-        {52, 55.5, 10, 2, -4.5},   // 20 dB of reference level
-        {20, 5, 12, 0, -48},       // a carrier below the floor: the floor, uncorrected
-        {100, -1000, 3, 0, -57},   // no carrier
-        {40, 72, 10, 3, 12},       // strong, at the top reference
+        {3, 50, 10, 0, -10},      // no correction on channel 3
+        {52, 50, 10, 0, -10},     // 8.9 dB of correction on channel 52
+        {52, 55.5, 10, 2, -4.5},  // 20 dB of reference level
+        {20, 5, 12, 0, -48},      // a carrier below the floor: the floor, uncorrected
+        {100, -1000, 3, 0, -57},  // no carrier
+        {40, 72, 10, 3, 12},      // strong, at the top reference
     };
     hostKey(KeyPower);
     onTimer(TimerStartup);
