@@ -80,3 +80,7 @@ OverlayTable detectorOverlays() {
 bool detectorOverlayKeys(KeyCode code, HandlerResult& result) {
     return overlayKeys(kDetectorOverlays, code, result);
 }
+
+void closeDetectorBoxes() {
+    closeBoxes(kDetectorOverlays);
+}

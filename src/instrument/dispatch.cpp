@@ -1,16 +1,18 @@
-// Which handler serves which screen: the routing table, the shut-down question and the
-// group switch before it.
+// Which handler serves which screen: the routing table, and before it what lies over every
+// mode (the shut-down question) and the group switch.
 #include "instrument/dispatch.h"
 
 #include "detector/connection_keys.h"
 #include "detector/detection.h"
 #include "detector/detector_keys.h"
 #include "detector/entry_screens.h"
+#include "instrument/instrument_overlays.h"
 #include "instrument/mode_entry.h"
-#include "instrument/power.h"
+#include "instrument/shutdown_question.h"
 #include "menus/brightness_page.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "scanner/scanner_keys.h"
 #include "scanner/scanner_start.h"
@@ -111,10 +113,12 @@ HandlerResult route(Handler handler, KeyCode code) {
 }  // namespace
 
 HandlerResult dispatchKey(KeyCode code) {
-    // While the shut-down question is open every key belongs to it.
-    if (code == KeyPower || device.shutdownPromptActive == 1) {
-        const HandlerResult r = powerKeys(code);
-        if (r != EventRedraw) return r;
+    // The power key opens the shut-down question over every mode's screen; what lies over
+    // them all takes every key first, and a close that hands back the screen redraws it.
+    if (code == KeyPower) openShutdownQuestion();
+    HandlerResult answer;
+    if (overlayKeys(instrumentOverlays(), code, answer)) {
+        if (answer != EventRedraw) return answer;
         code = EventRedraw;
     }
     if (device.fkeyMenuEnabled == 1 && code >= KeyF1 && code <= KeyF4) {

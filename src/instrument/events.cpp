@@ -6,6 +6,7 @@
 #include "detector/gps_reader.h"
 #include "display/present_frame.h"
 #include "instrument/dispatch.h"
+#include "instrument/instrument_overlays.h"
 #include "instrument/power.h"
 #include "link/link_poll.h"
 #include "runtime/device_state.h"
@@ -48,7 +49,7 @@ int32_t gpsStep() {
 }
 
 HandlerResult routeInternal(KeyCode code) {
-    if (device.shutdownPromptActive == 1) return ResultNone;
+    if (instrumentCovered()) return ResultNone;
     int32_t gps = 0;
     if (isGpsEvent(code)) gps = gpsStep();
     if (isGpsEvent(code) && device.ScreenGroup == GroupOperation &&
@@ -164,7 +165,7 @@ void onTimer(int32_t n) {
         holdTimer(n);
         return;
     }
-    if (device.shutdownPromptActive == 1 &&
+    if (instrumentCovered() &&
         (n == TimerModeSecond || n == TimerConnectStep1 || n == TimerConnectStep2)) {
         // The question takes no internal event, and a lost step would leave the screen that
         // waits for it (the scanner's start screen, a connection) waiting for good: the

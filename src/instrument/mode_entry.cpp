@@ -16,6 +16,7 @@
 #include "runtime/device_state.h"
 #include "runtime/overlays.h"
 #include "runtime/screen_states.h"
+#include "scanner/scanner_overlays.h"
 #include "scanner/scanner_start.h"
 #include "settings/settings_power_on.h"
 #include "workorders/work_order_overlays.h"
@@ -89,6 +90,7 @@ HandlerResult enterWorkOrders() {
 void closeModeOverlays() {
     closeOverlays(detectorOverlays());
     closeOverlays(workOrderOverlays());
+    closeOverlays(scannerOverlays());
 }
 
 HandlerResult modeMenuKeys(KeyCode code) {

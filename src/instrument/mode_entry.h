@@ -6,6 +6,6 @@
 
 HandlerResult modeMenuKeys(KeyCode code);
 
-// Closes everything in the detector's and the work orders' tables of overlays, the drop-down
-// flag that every mode's drop-down shares among them.
+// Closes everything in the detector's, the work orders' and the scanner's tables of overlays,
+// the drop-down flag that every mode's drop-down shares among them.
 void closeModeOverlays();

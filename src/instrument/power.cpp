@@ -1,16 +1,11 @@
-// Switching the instrument on and off, and the shut-down question.
+// Switching the instrument on and off.
 #include "instrument/power.h"
 
-#include <cstring>
-
-#include "display/battery.h"
+#include "detector/detector_overlays.h"
 #include "display/framebuffer.h"
 #include "display/lines.h"
-#include "display/message_box.h"
 #include "display/present_frame.h"
-#include "display/softkeys.h"
 #include "display/text.h"
-#include "display/title.h"
 #include "instrument/dispatch.h"
 #include "instrument/events.h"
 #include "instrument/startup_load.h"
@@ -22,33 +17,9 @@
 #include "runtime/key_ring.h"
 #include "runtime/platform.h"
 #include "runtime/timer_numbers.h"
-#include "storage/settings_file.h"
+#include "world/simulation.h"
 
 namespace {
-
-// Both screens are the common frame with an empty title and a yellow box.
-void drawNoticeFrame(int32_t top, int32_t lineCount, const char* const* lines, const char* t1,
-                     const char* t4) {
-    clearScreen();
-    drawBatterySymbol();
-    drawTitle("");
-    drawMessageBox(top, 6, lineCount, lines, "");
-    drawSoftKeys(t1, "", "", t4);
-}
-
-void keepBackdrop() {
-    std::memcpy(device.questionBackdrop, device.display.framebuffer,
-                sizeof device.questionBackdrop);
-    std::memcpy(device.questionBackdropIndex, device.display.indexPlane,
-                sizeof device.questionBackdropIndex);
-}
-
-void restoreBackdrop() {
-    std::memcpy(device.display.framebuffer, device.questionBackdrop,
-                sizeof device.questionBackdrop);
-    std::memcpy(device.display.indexPlane, device.questionBackdropIndex,
-                sizeof device.questionBackdropIndex);
-}
 
 // The PC link's reload command: the device files again, and the screen redrawn from them.
 void reloadForLink() {
@@ -69,6 +40,8 @@ void attachLinkToInstrument() {
 void powerOn() {
     device.commModule = 0;
     attachLinkToInstrument();
+    // The drive starting over closes the map display's boxes through the detector's table.
+    setRouteOverAction(closeDetectorBoxes);
     // One listener serves every power cycle: a later power-on finds it listening.
     startListener();
     // A PC served while the instrument was off: the start-up gives the link state its idle
@@ -97,36 +70,6 @@ void powerOn() {
     clearKeyRing();
 }
 
-HandlerResult powerKeys(KeyCode code) {
-    switch (code) {
-        case KeyPower:
-            if (device.shutdownPromptActive == 0) {
-                device.shutdownPromptActive = 1;
-                device.savedFkeyMenuEnabled = device.fkeyMenuEnabled;
-                device.fkeyMenuEnabled = 0;
-                keepBackdrop();
-            }
-            drawShutdownQuestion();
-            return ResultNone;
-        case KeyF1:  // "Yes"
-            device.shutdownPromptActive = 0;
-            writeSettings();
-            drawSavingNotice();
-            presentFrame();
-            return ResultPowerOff;
-        case KeyF4:  // "No": back to the screen shown before, with its F-key state
-            device.shutdownPromptActive = 0;
-            device.fkeyMenuEnabled = device.savedFkeyMenuEnabled;
-            // Screens that draw nothing on the redraw (a start screen, an open question)
-            // would otherwise go on showing the shut-down question.
-            restoreBackdrop();
-            return EventRedraw;
-        default:
-            drawShutdownQuestion();
-            return ResultNone;
-    }
-}
-
 void powerOff() {
     device.deviceOn = 0;
     device.startupScreenShown = 0;
@@ -138,14 +81,4 @@ void powerOff() {
 void drawStartupScreen() {
     putScreenRgb(device.files.startupImage);
     drawText(110, 199, 8, kVersionText);
-}
-
-void drawShutdownQuestion() {
-    static const char* const kLines[] = {"Do you want", "to shut down?"};
-    drawNoticeFrame(200, 2, kLines, "Yes", "No");
-}
-
-void drawSavingNotice() {
-    static const char* const kLines[] = {"Save current settings"};
-    drawNoticeFrame(190, 1, kLines, "", "");
 }

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "display/framebuffer.h"
+#include "instrument/instrument_overlays.h"
 #include "instrument/mode_entry.h"
 #include "map/map.h"
 #include "menus/mode_resets.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "settings/settings_power_on.h"
 #include "storage/channel_plan.h"
@@ -34,7 +36,6 @@ void setScreenState() {
     device.fkeyMenuEnabled = 1;
     device.traceFolder = 0;
     device.settingsPage = PageSettingsList;
-    device.shutdownPromptActive = 0;
     device.gpsFix = 1;
     device.demoMode = 1;
     device.linkState = 0;
@@ -45,6 +46,7 @@ void setScreenState() {
     // What was open over a screen at the power-off is gone; a save question's plane left
     // frozen would hold every later screen out of the index plane and pass for a question
     // still open.
+    closeOverlays(instrumentOverlays());
     closeModeOverlays();
     // A notice pending at the power-off belonged to a connection that ended with it.
     clearPendingConnectionNotices();

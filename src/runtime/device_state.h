@@ -67,7 +67,9 @@ struct DeviceState {
     LinkServiceState link;
     SettingsPagesState settingsPages;
     char tracePath[64];  // folder being browsed in the Trace group
-    // The picture the shut-down question covers, shown again when it is answered "No".
+    // The frame the shut-down question covers, shown again when it is answered "No": the
+    // question's own drawing state, since its notice covers the whole screen and what lay
+    // under it is not drawn again (instrument/shutdown_question.cpp).
     uint32_t questionBackdrop[kScreenPixels];
     uint8_t questionBackdropIndex[kScreenPixels];
 };

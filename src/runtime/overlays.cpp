@@ -29,3 +29,9 @@ bool overlayKeys(OverlayTable table, KeyCode code, HandlerResult& result) {
 void closeOverlays(OverlayTable table) {
     for (const Overlay& row : table) row.close();
 }
+
+void closeBoxes(OverlayTable table) {
+    for (const Overlay& row : table) {
+        if (!row.takesEveryKey) row.close();
+    }
+}

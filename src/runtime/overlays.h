@@ -19,7 +19,8 @@ struct Overlay {
     HandlerResult (*keys)(KeyCode code);
     // Clears its flags without drawing.
     void (*close)();
-    // A question takes every code; a box or drop-down lets the mode's Exit through.
+    // A question takes every code until it is answered; a box or drop-down may let codes
+    // through to its screen (the mode's Exit, the tick, a marker's keys).
     bool takesEveryKey;
 };
 
@@ -37,3 +38,6 @@ bool overlayDrawnOver(OverlayTable table);
 bool overlayKeys(OverlayTable table, KeyCode code, HandlerResult& result);
 // Closes every overlay of the table, open or not.
 void closeOverlays(OverlayTable table);
+// Closes the boxes and drop-downs of the table (the rows that do not take every code), open
+// or not; its questions stay for their answers.
+void closeBoxes(OverlayTable table);

@@ -1,28 +1,34 @@
-// Keys and events of the scanner's views. While the save question is open (the index plane
-// is frozen) only its two answers count; the tick is ignored too, so the levels stand still
-// and the frozen picture is what gets saved.
+// Keys and events of the scanner's views. What is open over them is in the scanner's table
+// of overlays: while the save question is open (the index plane is frozen) only its two
+// answers count; the tick is ignored too, so the levels stand still and the frozen picture
+// is what gets saved.
 #include "scanner/scanner_keys.h"
 
 #include "display/cursor.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
 #include "scanner/graph_view.h"
 #include "scanner/list_view.h"
 #include "scanner/marker.h"
 #include "scanner/scanner_levels.h"
 #include "scanner/scanner_menu.h"
-#include "storage/trace_folders.h"
+#include "scanner/scanner_overlays.h"
 #include "trace/trace_save.h"
 
 namespace {
 
 constexpr int kListPage = 17;
 
-// The save question and the level updates come first in either view; true when one of them
-// took the event.
+// An overlay that takes every code (the save question) and the level updates come first in
+// either view; true when one of them took the event.
 bool takenByBothViews(KeyCode code) {
-    if (saveQuestionKeys(code, TraceFolderScanner, drawScannerView)) return true;
+    const Overlay* top = topOverlay(scannerOverlays());
+    if (top != nullptr && top->takesEveryKey) {
+        top->keys(code);
+        return true;
+    }
     if (code == EventTick || code == EventLevelRefresh) {
         scannerUpdate(code);
         return true;
@@ -67,10 +73,10 @@ HandlerResult graphViewKeys(KeyCode code) {
         drawMarker(true);
         return ResultNone;
     }
+    HandlerResult answer;
+    if (overlayKeys(scannerOverlays(), code, answer)) return answer;
     if (code == KeyOk) {
-        device.dropDownOpen = device.dropDownOpen == 1 ? 0 : 1;
-    } else if (device.dropDownOpen == 1) {
-        editMenuValue(code);
+        device.dropDownOpen = 1;
     } else if (code == KeyExit) {
         return leaveMode();
     } else if (code == KeyF1) {
@@ -85,6 +91,16 @@ HandlerResult graphViewKeys(KeyCode code) {
         return ResultNone;
     } else {
         moveCursor(code, device.menuCursor, 4);
+    }
+    drawGraphScreen();
+    return ResultNone;
+}
+
+HandlerResult graphDropDownKeys(KeyCode code) {
+    if (code == KeyOk) {
+        device.dropDownOpen = 0;
+    } else {
+        editMenuValue(code);
     }
     drawGraphScreen();
     return ResultNone;

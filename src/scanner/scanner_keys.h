@@ -5,6 +5,9 @@
 
 // ModeScreen 3 with scanView 0.
 HandlerResult graphViewKeys(KeyCode code);
+// The graph view's drop-down while it is open: KeyOk closes it, every other key edits the
+// item under the cursor.
+HandlerResult graphDropDownKeys(KeyCode code);
 // ModeScreen 3 with scanView 1.
 HandlerResult listViewKeys(KeyCode code);
 // ModeScreen 3: the view that scanView names takes the key.

@@ -16,7 +16,9 @@
 
 #include "display/menu_items.h"
 #include "runtime/device_state.h"
+#include "runtime/overlays.h"
 #include "runtime/screen_states.h"
+#include "settings/connections_overlays.h"
 #include "settings/profile_pages.h"
 #include "settings/server_page.h"
 #include "settings/settings_page.h"
@@ -143,16 +145,6 @@ void deleteSelected() {
         loadServerList();
         device.settings.serverIndex = indexAfterDelete(was, serverCount());
     }
-}
-
-HandlerResult deleteQuestionKeys(KeyCode code) {
-    // A redraw (after the shut-down question) shows the question again over the list.
-    if (code == EventRedraw) drawConnectionsPage();
-    if (code != KeyF1 && code != KeyF4) return ResultNone;
-    if (code == KeyF1) deleteSelected();
-    pages().deleteQuestion = 0;
-    drawConnectionsPage();
-    return ResultNone;
 }
 
 void addProfile() {
@@ -283,6 +275,29 @@ HandlerResult defaultIsmKeys(KeyCode code) {
 
 }  // namespace
 
+HandlerResult deleteQuestionKeys(KeyCode code) {
+    // A redraw (after the shut-down question) shows the question again over the list.
+    if (code == EventRedraw) drawConnectionsPage();
+    if (code != KeyF1 && code != KeyF4) return ResultNone;
+    if (code == KeyF1) deleteSelected();
+    pages().deleteQuestion = 0;
+    drawConnectionsPage();
+    return ResultNone;
+}
+
+HandlerResult connectionsDropDownKeys(KeyCode code) {
+    switch (device.menuCursor) {
+        case 1:
+            return listKeys(code, true);
+        case 2:
+            return listKeys(code, false);
+        case 3:
+            return carrierKeys(code);
+        default:
+            return defaultIsmKeys(code);
+    }
+}
+
 void drawConnectionsPage() {
     drawScreenHead("Settings - Connections");
     drawItems();
@@ -303,34 +318,23 @@ void drawConnectionsPage() {
 }
 
 HandlerResult connectionsKeys(KeyCode code) {
-    if (pages().deleteQuestion == 2) return deleteQuestionKeys(code);
-    if (device.dropDownOpen == 0) {
-        if (code == KeyExit || code == KeyF4) {
-            leaveSettingsPage();
-            return ResultNone;
-        }
-        if (code == KeyOk) {
-            device.dropDownOpen = 1;
-            if (device.menuCursor == 3) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.3f", device.settings.ismCarrierKHz / 1000.0);
-                setEntryText(text);
-                pages().entry.entryMode = EntryNumeric;
-            }
-        } else {
-            moveCursor(code, device.menuCursor, 4);
-        }
-        drawConnectionsPage();
+    HandlerResult answer;
+    if (overlayKeys(connectionsOverlays(), code, answer)) return answer;
+    if (code == KeyExit || code == KeyF4) {
+        leaveSettingsPage();
         return ResultNone;
     }
-    switch (device.menuCursor) {
-        case 1:
-            return listKeys(code, true);
-        case 2:
-            return listKeys(code, false);
-        case 3:
-            return carrierKeys(code);
-        default:
-            return defaultIsmKeys(code);
+    if (code == KeyOk) {
+        device.dropDownOpen = 1;
+        if (device.menuCursor == 3) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", device.settings.ismCarrierKHz / 1000.0);
+            setEntryText(text);
+            pages().entry.entryMode = EntryNumeric;
+        }
+    } else {
+        moveCursor(code, device.menuCursor, 4);
     }
+    drawConnectionsPage();
+    return ResultNone;
 }

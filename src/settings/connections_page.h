@@ -8,3 +8,8 @@
 
 void drawConnectionsPage();
 HandlerResult connectionsKeys(KeyCode code);
+// The keys of what opens over the page, to which its table of overlays hands the codes
+// (connections_overlays.h): the delete question's answer, and the keys of the profile or
+// server list, the carrier's entry or the default ISM drop-down, as the cursor's item opened.
+HandlerResult deleteQuestionKeys(KeyCode code);
+HandlerResult connectionsDropDownKeys(KeyCode code);

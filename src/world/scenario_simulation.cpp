@@ -23,6 +23,7 @@
 #include "world/scenario.h"
 #include "world/scenario_drive.h"
 #include "world/scenario_receiver.h"
+#include "world/simulation.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void startDriveOver() {
     run().driveSecond = 0;
     w.currentLeak.leakId = -1;
     w.currentLeak.status = 0;
+    // What lay over the map display for the leak let go closes, as at the route's start-over.
+    runRouteOverAction();
     forgetLocks();
     device.map.autoFollow = 1;
 }

@@ -24,6 +24,8 @@ constexpr int32_t kPeakPositions[3][2] = {{2197, 2155}, {2197, 2155}, {2100, 206
 constexpr double kFullScale = 1073741824.0;  // 2^30
 constexpr int32_t kTrackPointsShown = 19;
 
+void (*routeOverAction)() = nullptr;
+
 // |sinc| * 0.5 of sample k, the noise-free amplitude; fixed, so computed once.
 const double* traceShape() {
     static double shape[kTraceSamples];
@@ -53,7 +55,7 @@ void startRouteOver() {
     WorldState& w = device.world;
     w.currentLeak.leakId = -1;
     w.currentLeak.status = 0;
-    device.dropDownOpen = 0;
+    if (routeOverAction != nullptr) routeOverAction();
     device.map.trackPos = 0;
     device.map.trackWrapped = 0;
     w.sentCount = 0;
@@ -169,6 +171,14 @@ void workOrderStep() {
 double simulatedCarrierGain(int refLevel) {
     constexpr double kGain[4] = {3.0, 1.0, 0.3, 0.01};
     return refLevel >= 0 && refLevel < 4 ? kGain[refLevel] : kGain[3];
+}
+
+void setRouteOverAction(void (*action)()) {
+    routeOverAction = action;
+}
+
+void runRouteOverAction() {
+    if (routeOverAction != nullptr) routeOverAction();
 }
 
 void simulationStep() {

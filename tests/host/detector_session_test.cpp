@@ -144,6 +144,23 @@ TEST_F(DetectorSessionTest, AReportConfirmedAfterTheRouteStartsOverIsSent) {
     EXPECT_NE(device.files.workOrderList[device.world.currentWorkOrder].leakId, asked);
 }
 
+// The drive starting its route over closes the close-leak drop-down of the leak it was at,
+// through the detector's table of overlays: the map display's own keys work again.
+TEST_F(DetectorSessionTest, TheRouteStartingOverClosesTheCloseLeakDropDown) {
+    enterDetector();
+    headless.wait(5000);
+    headless.pressKey(KeyF3);  // Map display
+    headless.wait(26500);
+    ASSERT_GE(device.world.currentWorkOrder, 0);
+    headless.pressKey(Key1);  // "1.Close leak"
+    ASSERT_EQ(device.dropDownOpen, 1);
+    headless.wait(5000);
+    ASSERT_EQ(device.world.currentWorkOrder, -1);  // the route has started over
+    EXPECT_EQ(device.dropDownOpen, 0);
+    headless.pressKey(KeyF1);  // the map's "Level", not a move in the drop-down
+    EXPECT_EQ(device.displayType, 0);
+}
+
 // Guards a flat line at 0 dBmV/m on the Graph screen opened before the first measured
 // second, drawn from OFDM history entries never written.
 TEST_F(DetectorSessionTest, GraphOpenedBeforeTheFirstSecondDrawsNoUnmeasuredLevel) {

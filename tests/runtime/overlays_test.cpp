@@ -92,4 +92,13 @@ TEST_F(OverlaysTest, ClosingReachesEveryRow) {
     EXPECT_EQ(heard, "");
 }
 
+TEST_F(OverlaysTest, ClosingTheBoxesLeavesTheQuestionsOpen) {
+    open[0] = open[1] = open[2] = true;
+    closeBoxes(kRows);
+    EXPECT_TRUE(open[0]);
+    EXPECT_FALSE(open[1]);
+    EXPECT_TRUE(open[2]);
+    EXPECT_EQ(heard, "");
+}
+
 }  // namespace

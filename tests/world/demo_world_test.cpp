@@ -319,14 +319,26 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     device.map.trackPos = 31;
     device.map.trackWrapped = 1;
     device.map.autoFollow = 0;
-    device.dropDownOpen = 1;
+    // The action stands for what the instrument closes over the screens: it runs once, with
+    // the leak already let go and the drive not yet back at the start.
+    static int routeOverCalls;
+    static int32_t leakAtAction;
+    static int32_t trackPosAtAction;
+    routeOverCalls = 0;
+    setRouteOverAction([] {
+        ++routeOverCalls;
+        leakAtAction = device.world.currentLeak.leakId;
+        trackPosAtAction = device.map.trackPos;
+    });
     w.sentCount = 3;
     w.currentLeak.leakId = 0;
     w.currentLeak.status = 2;
     simulationStep();
     EXPECT_EQ(device.map.trackPos, 0);
     EXPECT_EQ(device.map.trackWrapped, 0);
-    EXPECT_EQ(device.dropDownOpen, 0);
+    EXPECT_EQ(routeOverCalls, 1);
+    EXPECT_EQ(leakAtAction, -1);
+    EXPECT_EQ(trackPosAtAction, 31);
     EXPECT_EQ(device.map.autoFollow, 1);
     EXPECT_EQ(w.sentCount, 0);
     EXPECT_EQ(w.currentLeak.leakId, -1);
@@ -357,6 +369,8 @@ TEST_F(Simulation, RouteStartsOverAtItsEndAndWeighsTheLeakEveryEighthPoint) {
     device.map.trackPos = 16;
     simulationStep();
     EXPECT_EQ(w.currentLeak.leakId, -1);
+    EXPECT_EQ(routeOverCalls, 1);  // only the step at the route's end starts it over
+    setRouteOverAction(nullptr);
 }
 
 TEST_F(Simulation, ScannerPowerOfAChannelFromItsTablesTheGainAndItsTwoDraws) {
