@@ -48,7 +48,7 @@ protected:
     }
 
     fs::path tile(int64_t x0, int64_t y0) const {
-        char name[80];
+        char name[160];
         std::snprintf(name, sizeof name, "store/map/%05lld_%05lld/%05lld_%05lld.map",
                       static_cast<long long>(x0 / 100000 * 100), static_cast<long long>(y0 / 100000 * 100),
                       static_cast<long long>(x0 / 1000), static_cast<long long>(y0 / 1000));
@@ -247,6 +247,10 @@ TEST_F(MapConversionTest, PbfXmlAndAFileIndexGiveTheSameTiles) {
     ASSERT_EQ(convert(extract, "same.osm").status, 0);
     const auto fromXml = folderFiles(folder / "store/map");
     ASSERT_EQ(convert(extract, "same.osm.pbf", {"--index", "file"}).status, 0);
+    EXPECT_EQ(folderFiles(folder / "store/map"), fromXml);
+    // An editor's file, every id below zero, the same again.
+    extract.write(folder / "edited.osm", true);
+    ASSERT_EQ(runMap(folder, {"--store", "store", "--name", "Test", "edited.osm"}).status, 0);
     EXPECT_EQ(folderFiles(folder / "store/map"), fromXml);
     // Paths come with their layer only, as the narrowest class.
     ASSERT_EQ(convert(extract, "same.osm", {"--layers", "roads,paths"}).status, 0);

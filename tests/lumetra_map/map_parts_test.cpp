@@ -2,8 +2,13 @@
 // and comes back, an outline round a tile's corner, the spelling of single letters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "name_text.h"
 #include "tile_cutter.h"
+#include "tile_encoding.h"
+#include "tile_set.h"
 
 namespace {
 
@@ -39,6 +44,49 @@ TEST(TileCutterTest, RunsOfAtMostTheLimitMeetEndToStart) {
     EXPECT_EQ(runs[1].front().x, 3);
     EXPECT_EQ(runs[2].back().x, 9);
     EXPECT_EQ(splitRun(PointRun{{1, 1}}, 4).size(), 0u);
+}
+
+// The tiles of a few streets across four tiles, written with a spill bound of `spillBytes`.
+TileFiles tilesSpilledAt(size_t spillBytes, const std::string& folder) {
+    TileSet set;
+    set.spillFolder = folder;
+    set.spillBytes = spillBytes;
+    std::string error;
+    for (int i = 0; i < 40; ++i) {
+        TileObject street;
+        street.isRoad = true;
+        street.classOrKind = static_cast<uint8_t>(1 + i % 15);
+        street.name = "Street " + std::to_string(i);
+        for (int k = 0; k < 30; ++k) {
+            street.xs.push_back(775000 + 400 * k);
+            street.ys.push_back(5595000 + 300 * i - 13 * k);
+        }
+        EXPECT_TRUE(addObject(set, street, error)) << error;
+    }
+    TileFiles files;
+    TileSetCounts counts;
+    EXPECT_TRUE(writeTiles(
+        set,
+        [&files](const std::string& path, const std::vector<uint8_t>& bytes, std::string&) {
+            files[path] = bytes;
+            return true;
+        },
+        counts, error))
+        << error;
+    EXPECT_EQ(counts.tiles, static_cast<int64_t>(files.size()));
+    return files;
+}
+
+TEST(TileSetTest, TilesSpilledToFilesComeOutAsTheyWouldFromMemory) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lumetra-map-spill-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const TileFiles held = tilesSpilledAt(size_t{1} << 30, folder.string());
+    const TileFiles spilled = tilesSpilledAt(1, folder.string());
+    EXPECT_GE(held.size(), 4u);
+    EXPECT_EQ(spilled, held);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the spill files are read and removed";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(NameTextTest, LettersAreSpelledInTheFont) {

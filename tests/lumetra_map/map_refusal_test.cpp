@@ -105,7 +105,8 @@ TEST(MapUsageTest, NoExtractOrABadOptionIsAUsageFault) {
     const fs::path folder = freshFolder("usage");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"a.osm", "b.osm"}, {"--layers", "roads,rivers", "a.osm"},
-          {"--bbox", "7,45,6,46", "a.osm"}, {"--name", "has blank", "a.osm"}}) {
+          {"--bbox", "7,45,6,46", "a.osm"}, {"--name", "has blank", "a.osm"},
+          {"--name", ".hidden", "a.osm"}}) {
         const ProgramRun run = runMap(folder, args);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;

@@ -30,24 +30,25 @@ void TestExtract::relation(const std::vector<Member>& members,
     relations.push_back({static_cast<int64_t>(relations.size()) + 1, members, tags});
 }
 
-void TestExtract::write(const fs::path& path) const {
+void TestExtract::write(const fs::path& path, bool negative) const {
+    const int64_t sign = negative ? -1 : 1;
     using namespace osmium::builder::attr;  // NOLINT: the builder's attribute words
     osmium::memory::Buffer buffer{1 << 16, osmium::memory::Buffer::auto_grow::yes};
     for (const Node& n : nodes) {
-        osmium::builder::add_node(buffer, _id(n.id), _version(1),
+        osmium::builder::add_node(buffer, _id(sign * n.id), _version(1),
                                   _location(osmium::Location{n.lon, n.lat}));
     }
     for (const Way& w : ways) {
-        osmium::builder::add_way(buffer, _id(w.id), _version(1),
-                                 _nodes(std::vector<osmium::object_id_type>(w.nodes.begin(), w.nodes.end())),
-                                 _tags(w.tags));
+        std::vector<osmium::object_id_type> refs;
+        for (const int64_t n : w.nodes) refs.push_back(sign * n);
+        osmium::builder::add_way(buffer, _id(sign * w.id), _version(1), _nodes(refs), _tags(w.tags));
     }
     for (const Relation& r : relations) {
         std::vector<member_type> members;
         for (const Member& m : r.members) {
-            members.emplace_back(osmium::item_type::way, m.way, m.role.c_str());
+            members.emplace_back(osmium::item_type::way, sign * m.way, m.role.c_str());
         }
-        osmium::builder::add_relation(buffer, _id(r.id), _version(1), _members(members),
+        osmium::builder::add_relation(buffer, _id(sign * r.id), _version(1), _members(members),
                                       _tags(r.tags));
     }
     osmium::io::Writer writer{path.string(), osmium::io::overwrite::allow};

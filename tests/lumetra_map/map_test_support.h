@@ -39,8 +39,9 @@ struct TestExtract {
                 const std::vector<std::pair<std::string, std::string>>& tags);
     void relation(const std::vector<Member>& members,
                   const std::vector<std::pair<std::string, std::string>>& tags);
-    // Writes it as OSM XML or PBF, after the path's suffix (.osm, .osm.pbf).
-    void write(const std::filesystem::path& path) const;
+    // Writes it as OSM XML or PBF, after the path's suffix (.osm, .osm.pbf); with `negative`
+    // every id below zero, as an editor numbers what it made.
+    void write(const std::filesystem::path& path, bool negative = false) const;
 };
 
 // A tile object read back, its points in metres.

@@ -81,6 +81,7 @@ TEST_F(ManualPagesTest, EveryOptionCommandAndExitStatusHasItsEntry) {
          {"hello", "ls", "get", "put", "rm", "mkdir", "reload", "scanner", "measure", "reflevel"},
          "COMMANDS",
          {"0", "1", "2"}},
+        {"lumetra-map", LUMETRA_MAP_PATH, {}, "", {"0", "1", "2"}},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.command);

@@ -49,8 +49,9 @@ std::optional<RgbaImage> readPngRgba(const std::filesystem::path& path);
 
 // The icon sizes of the desktop's icon theme that the install provides.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-// The three commands.
-inline constexpr const char* kCommands[] = {"lumetra", "lumetra-headless", "lumetra-link"};
+// The four commands.
+inline constexpr const char* kCommands[] = {"lumetra", "lumetra-headless", "lumetra-link",
+                                            "lumetra-map"};
 
 // A fresh scratch folder for each test, removed when the test passed.
 class PackagingTest : public ::testing::Test {

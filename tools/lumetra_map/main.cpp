@@ -42,7 +42,7 @@ int failure(const std::string& what) {
 }
 
 bool validMapName(const std::string& name) {
-    if (name.empty() || name.size() > kMostMapName) return false;
+    if (name.empty() || name.size() > kMostMapName || name[0] == '.') return false;
     for (const char c : name) {
         if (c <= ' ' || c > '~' || c == '/' || c == '\\') return false;
     }
@@ -183,11 +183,13 @@ int main(int argc, char** argv) {
                });
     parser.add("name", 'n', "NAME",
                "the map's name as the instrument lists it, 1 to 27 printable characters "
-               "without blanks or slashes (default: the extract's name up to its first dot)",
+               "without blanks or slashes, not starting with a dot (default: the extract's "
+               "name up to its first dot)",
                [&options](const std::string& value, std::string& error) {
                    if (!validMapName(value)) {
                        error = "bad map name '" + value +
-                               "' (want 1..27 printable characters, no blank or slash)";
+                               "' (want 1..27 printable characters, no blank or slash, no "
+                               "dot first)";
                        return false;
                    }
                    options.name = value;

@@ -31,7 +31,9 @@ using LocationIndex = osmium::index::map::Map<osmium::unsigned_object_id_type, o
 using MemoryIndex = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
 using FileIndex =
     osmium::index::map::DenseFileArray<osmium::unsigned_object_id_type, osmium::Location>;
-using LocationHandler = osmium::handler::NodeLocationsForWays<LocationIndex>;
+// Files saved by an editor number the nodes it made below zero: those go to an index of
+// their own, in memory, as an extract holds few.
+using LocationHandler = osmium::handler::NodeLocationsForWays<LocationIndex, LocationIndex>;
 
 // How often the progress hears of the nodes: every 64 Ki nodes.
 constexpr int64_t kProgressMask = (1 << 16) - 1;
@@ -174,7 +176,8 @@ bool convert(const ExtractOptions& options, const osmium::io::File& file, const 
     } else {
         index = std::make_unique<MemoryIndex>();
     }
-    LocationHandler locations{*index};
+    MemoryIndex negatives;
+    LocationHandler locations{*index, negatives};
     locations.ignore_errors();  // a way whose nodes the extract lacks keeps the nodes it has
 
     ExtractHandler handler{options.layers, sink, progress, counts};
