@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/printable_text.h"
 #include "host/utc_clock.h"
 
 namespace {
@@ -66,11 +67,11 @@ void startPoint(Reading& r, const XML_Char** attributes) {
     TrackPoint p{};
     p.line = static_cast<long>(XML_GetCurrentLineNumber(r.parser));
     if (!readNumber(lat, p.latitude) || p.latitude < -90 || p.latitude > 90) {
-        fail(r, "trkpt lat: '" + std::string(lat) + "' is not a latitude from -90 to 90");
+        fail(r, "trkpt lat: '" + printableText(lat) + "' is not a latitude from -90 to 90");
         return;
     }
     if (!readNumber(lon, p.longitude) || p.longitude < -180 || p.longitude > 180) {
-        fail(r, "trkpt lon: '" + std::string(lon) + "' is not a longitude from -180 to 180");
+        fail(r, "trkpt lon: '" + printableText(lon) + "' is not a longitude from -180 to 180");
         return;
     }
     if (r.points->size() >= r.maxPoints) {
@@ -111,7 +112,8 @@ void XMLCALL onEnd(void* data, const XML_Char* name) {
         r.inTime = false;
         double seconds = 0;
         if (!parseGpxTime(r.timeText, seconds)) {
-            fail(r, "trkpt time: '" + r.timeText + "' is not a UTC time (YYYY-MM-DDTHH:MM:SSZ)");
+            fail(r, "trkpt time: '" + printableText(r.timeText) +
+                        "' is not a UTC time (YYYY-MM-DDTHH:MM:SSZ)");
         } else {
             r.point.time = seconds;
             r.point.timed = true;

@@ -584,6 +584,49 @@ bool nestedTooDeep(const std::string& text, long& line) {
     return false;
 }
 
+// TOML is UTF-8 text, and the parser reads past the end of a literal string whose bytes are
+// not, so such bytes are refused before it sees them: the first one, by line and column.
+bool firstBadUtf8(const std::string& text, long& line, long& column, unsigned& byte) {
+    line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') {
+            ++line;
+            lineStart = ++i;
+            continue;
+        }
+        size_t n = 0;
+        uint32_t lowest = 0;
+        uint32_t code = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            n = 1, lowest = 0x80, code = b & 0x1Fu;
+        } else if ((b & 0xF0) == 0xE0) {
+            n = 2, lowest = 0x800, code = b & 0x0Fu;
+        } else if ((b & 0xF8) == 0xF0) {
+            n = 3, lowest = 0x10000, code = b & 0x07u;
+        }
+        bool good = n > 0 && i + n < text.size();
+        for (size_t k = 1; good && k <= n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            good = (c & 0xC0) == 0x80;
+            code = code << 6 | (c & 0x3Fu);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        good = good && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!good) {
+            column = static_cast<long>(i - lineStart + 1);
+            byte = b;
+            return true;
+        }
+        i += n + 1;
+    }
+    return false;
+}
+
 // toml11's message: "[error] toml::parse_xxx: what\n --> file\n ...": the first line's text.
 std::string syntaxText(const char* what) {
     std::string line(what);
@@ -616,9 +659,18 @@ bool readScenarioText(const std::string& text, const std::string& path, const Sc
     r.crc = crc32(0L, Z_NULL, 0);
     r.crc =
         crc32(r.crc, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
-    long deep = 0;
-    if (nestedTooDeep(text, deep)) {
-        error = path + ":" + std::to_string(deep) + ": nested deeper than " +
+    long line = 0;
+    long column = 0;
+    unsigned byte = 0;
+    if (firstBadUtf8(text, line, column, byte)) {
+        char where[64];
+        std::snprintf(where, sizeof where, ":%ld: not UTF-8 text (byte 0x%02x at column %ld)", line,
+                      byte, column);
+        error = path + where;
+        return false;
+    }
+    if (nestedTooDeep(text, line)) {
+        error = path + ":" + std::to_string(line) + ": nested deeper than " +
                 std::to_string(kMaxNesting) + " arrays or tables";
         return false;
     }

@@ -285,6 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "drive.gpx:1: trkpt time: 'noon' is not a UTC time (YYYY-MM-DDTHH:MM:SSZ)",
                 "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><time>noon</time></trkpt>"
                 "</trkseg></trk></gpx>"},
+        BadCase{"a time that holds a line end", "[drive]\ngpx = \"drive.gpx\"\n",
+                "drive.gpx:2: trkpt time: '2026-03-02\\x0aT08:05:09Z' is not a UTC time "
+                "(YYYY-MM-DDTHH:MM:SSZ)",
+                "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><time>2026-03-02\nT08:05:09Z</time>"
+                "</trkpt></trkseg></trk></gpx>"},
         BadCase{"a log without a fix", "[drive]\nnmea = \"drive.nmea\"\n",
                 "town.toml:2: drive.nmea: the log holds no sentence with a fix",
                 "$GPGSV,3,1,11*7A\n$GNRMC,123456.000,V,,,,,,,181226,,,N*6A\n", "drive.nmea"},
@@ -313,6 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "town.toml:4: scanner.channels[1].channel: 151 is out of range (1 to 150)"},
         BadCase{"an end that is neither", kPointsDrive + "end = \"loop\"\n",
                 "town.toml:3: drive.end: 'loop' is neither \"stop\" nor \"start-over\""},
+        BadCase{"bytes that are not UTF-8 in a literal string",
+                kPointsDrive + "name = 'a\xC3\xD6"
+                               "b'\n",
+                "town.toml:3: not UTF-8 text (byte 0xc3 at column 10)"},
+        BadCase{"a cut-short sequence at the end", kPointsDrive + "# \xE2\x82",
+                "town.toml:3: not UTF-8 text (byte 0xe2 at column 3)"},
         BadCase{"nesting too deep", kPointsDrive + "x = " + std::string(40, '[') + "\n",
                 "town.toml:3: nested deeper than 32 arrays or tables"}));
 

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -1610,6 +1611,139 @@ TEST_F(WindowTest, ALinkPortTakenByAnotherProgramIsSaidAtPowerOn) {
     ASSERT_TRUE(pressEscape());
     EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
     close(taken);
+}
+
+// The Scenario submenu lists the *.toml files of scenarios/ while the instrument is off; a file
+// that cannot be used is said in one line and changes nothing, and one that can restarts the
+// instrument, so a recording started from the menu names it, as one started with --scenario
+// names that.
+TEST_F(WindowTest, TheScenarioSubmenuListsTheFolderAndChoosesAScenario) {
+    const fs::path store = storeCopy("scenarios", true);
+    fs::create_directories(store / "scenarios");
+    const std::string town = "name = \"Town\"\n[drive]\npoints = [[29.9404, -90.063]]\n";
+    std::ofstream(store / "scenarios" / "a-town.toml") << town;
+    std::ofstream(store / "scenarios" / "b-far.toml") << "[drive]\npoints = [[1, 2]]\n";
+    std::ofstream(store / "scenarios" / "notes.txt") << "not a scenario";
+    const std::string start = "name = \"Start\"\n[drive]\npoints = [[29.9405, -90.063]]\n";
+    std::ofstream(dir / "start.toml") << start;
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, store, {}, {"--scenario", (dir / "start.toml").string()}))
+        << lumetraErrors();
+
+    // The menu opens at (300, 300); the Scenario row is its seventh. Its submenu does not fit
+    // on the right, so it opens at the window's left edge, level with the row.
+    constexpr int kMenuX = 300, kMenuY = 300, kRow = kMenuRowHeight;
+    const auto row = [&](int r) { return kMenuY + r * kRow + kRow / 2; };
+    const int subTop = kMenuY + kScenarioRow * kRow;
+    const auto subRow = [&](int r) { return subTop + r * kRow + kRow / 2; };
+    const auto colour = [](const Image& s, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        const uint8_t* p = s.at(x, y);
+        return p[0] == r && p[1] == g && p[2] == b;
+    };
+    const auto inkIn = [](const Image& s, int top) {
+        int ink = 0;
+        for (int y = top; y < top + kRow; ++y) {
+            for (int x = 0; x < kScenarioMenuWidth; ++x) {
+                const uint8_t* p = s.at(x, y);
+                ink += p[0] == 24 && p[1] == 26 && p[2] == 30;
+            }
+        }
+        return ink;
+    };
+    // Two rows of the panel's colour with text in each, its edge below them, the face after.
+    const auto listsTwo = [&](const Image& s) {
+        return colour(s, 3, subTop + 2 * kRow - 3, 244, 245, 247) &&
+               colour(s, 3, subTop + 2 * kRow - 1, 120, 124, 132) &&
+               !colour(s, 3, subTop + 2 * kRow + 1, 244, 245, 247) && inkIn(s, subTop) > 20 &&
+               inkIn(s, subTop + kRow) > 20;
+    };
+    // A click on a row with a submenu opens it and keeps the menu.
+    const auto openScenarios = [&] {
+        return mouse(kMenuX, kMenuY, "click", "3") && click(kMenuX + 40, row(kScenarioRow));
+    };
+    // Waits until lumetra has said `text` `times` times.
+    const auto awaitSaid = [&](const std::string& text, int times) {
+        const Clock::time_point end = Clock::now() + kReact;
+        for (;;) {
+            const std::string errors = lumetraErrors();
+            int n = 0;
+            for (size_t at = errors.find(text); at != std::string::npos;
+                 at = errors.find(text, at + 1)) {
+                ++n;
+            }
+            if (n >= times) return true;
+            if (Clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    const auto startOrStopRecording = [&] {
+        return mouse(kMenuX, kMenuY, "click", "3") && click(kMenuX + 40, row(kRecordingRow));
+    };
+    const auto recordedHeader = [&](int nth) {
+        const std::string errors = lumetraErrors();
+        const std::string said = "lumetra: recording saved to ";
+        size_t at = 0;
+        for (int i = 0; i <= nth && at != std::string::npos; ++i) {
+            at = errors.find(said, i == 0 ? 0 : at + 1);
+        }
+        if (at == std::string::npos) return std::string();
+        at += said.size();
+        std::ifstream in(store / errors.substr(at, errors.find('\n', at) - at));
+        std::string header;
+        std::getline(in, header);
+        return header;
+    };
+    const auto crcText = [](const std::string& bytes) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08lx",
+                      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                            static_cast<uInt>(bytes.size())));
+        return std::string(text);
+    };
+
+    // Started with --scenario, a recording names that scenario.
+    ASSERT_TRUE(startOrStopRecording());
+    ASSERT_TRUE(awaitSaid("lumetra: recording into ", 1)) << lumetraErrors();
+    ASSERT_TRUE(startOrStopRecording());
+    ASSERT_TRUE(awaitSaid("lumetra: recording saved to ", 1)) << lumetraErrors();
+    EXPECT_NE(recordedHeader(0).find(", scenario " + crcText(start) + " (Start)"),
+              std::string::npos)
+        << recordedHeader(0);
+
+    ASSERT_TRUE(openScenarios());
+    EXPECT_TRUE(awaitShot(listsTwo, kReact)) << "the two .toml files of scenarios/, not the note";
+    ASSERT_TRUE(click(60, subRow(1)));  // b-far.toml
+    ASSERT_TRUE(
+        awaitErrors("lumetra: scenarios/b-far.toml:2: drive.points: point 1 (1, 2) lies "
+                    "off the map",
+                    kReact))
+        << lumetraErrors();
+    ASSERT_TRUE(openScenarios());
+    ASSERT_TRUE(awaitShot(listsTwo, kReact));
+    ASSERT_TRUE(click(60, subRow(0)));  // a-town.toml
+    ASSERT_TRUE(
+        awaitErrors("lumetra: scenario scenarios/a-town.toml runs from the next power-on", kReact))
+        << lumetraErrors();
+    ASSERT_TRUE(startOrStopRecording());
+    ASSERT_TRUE(awaitSaid("lumetra: recording into ", 2)) << lumetraErrors();
+    ASSERT_TRUE(startOrStopRecording());
+    ASSERT_TRUE(awaitSaid("lumetra: recording saved to ", 2)) << lumetraErrors();
+    EXPECT_NE(recordedHeader(1).find(", scenario " + crcText(town) + " (Town)"), std::string::npos)
+        << recordedHeader(1);
+
+    // Switched on, the Scenario row is greyed and opens nothing.
+    ASSERT_TRUE(clickKey(KeyPower));
+    ASSERT_TRUE(awaitShot(
+        [&](const Image& s) { return !colour(s, kScreenX + 5, kScreenY + 5, 0, 0, 0); }, kReact))
+        << "the instrument is on";
+    ASSERT_TRUE(openScenarios());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Image> on = shot();
+    ASSERT_TRUE(on);
+    EXPECT_FALSE(colour(*on, 3, subTop + 3, 244, 245, 247)) << "no submenu while on";
+    ASSERT_TRUE(pressEscape());
+    ASSERT_TRUE(pressEscape());
+    EXPECT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
 }
 
 }  // namespace

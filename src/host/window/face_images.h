@@ -33,7 +33,7 @@ private:
     SDL_Texture* face_ = nullptr;
     SDL_Texture* held_[kKeyCount] = {};
     SDL_Texture* released_[kKeyCount] = {};
-    SDL_Texture* menus_[3] = {};
+    SDL_Texture* menus_[4] = {};  // the Scenario submenu has none
     SDL_Texture* recordingMenu_ = nullptr;
     SDL_Texture* aboutBox_ = nullptr;
     SDL_Surface* icon_ = nullptr;

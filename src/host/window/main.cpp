@@ -43,9 +43,10 @@ constexpr const char* kNotes =
     "Click the pictured keys; KeyPower switches the instrument on. A right-click on the face\n"
     "opens a menu: About Lumetra (also F1), the battery's charge and the conditions of the\n"
     "network and the hub server, Save screenshot (also F12: the screen, into screenshots/),\n"
-    "Save window screenshot, and Start recording... (while the instrument is off; into\n"
-    "recordings/) or Stop recording. Enter, Escape or the close box end the program; nothing\n"
-    "is saved on close.\n"
+    "Save window screenshot, Start recording... (while the instrument is off; into\n"
+    "recordings/) or Stop recording, and Scenario (while the instrument is off: the *.toml\n"
+    "files of scenarios/). Enter, Escape or the close box end the program; nothing is saved\n"
+    "on close.\n"
     "The About box is the system's message box where it has one; with LUMETRA_ABOUT_BOX=own\n"
     "in the environment it is always the window's own, drawn over the face.\n";
 

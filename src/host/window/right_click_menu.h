@@ -1,12 +1,16 @@
 // The face's right-click menu in the window: the top menu at the pointer, kept inside the
 // window, one submenu beside it, the row under the pointer lit, the rows that need the
-// instrument greyed while it is off and the controls greyed while a recording is replayed. Drawn from the menu pictures, or as plain panels where
-// they are missing.
+// instrument greyed while it is off and the controls greyed while a recording is replayed.
+// Drawn from the menu pictures, or as plain panels where they are missing; the Scenario
+// submenu, which lists files, is a plain panel with its names in the instrument's small font.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/menu_layout.h"
 #include "host/window/face_images.h"
@@ -23,10 +27,11 @@ public:
             Network,
             Screenshot,
             WindowShot,
-            Recording
+            Recording,
+            Scenario
         };
         Kind kind = Kind::None;
-        int32_t index = 0;
+        int32_t index = 0;  // the battery preset, the condition or the scenario file
     };
 
     bool isOpen() const { return open_; }
@@ -39,6 +44,16 @@ public:
     // Whether a recording is being replayed: the Battery and Network rows are then greyed, as
     // the replay's controls are the recording's.
     void setReplaying(bool replaying) { replaying_ = replaying; }
+    // The scenario files the Scenario submenu lists (at most kScenarioMenuMostRows), and
+    // whether one can be chosen now; the Scenario row is greyed when not.
+    void setScenarios(std::vector<std::string> names, bool offered) {
+        scenarios_ = std::move(names);
+        if (scenarios_.size() > static_cast<size_t>(kScenarioMenuMostRows)) {
+            scenarios_.resize(kScenarioMenuMostRows);
+        }
+        scenariosOffered_ = offered;
+    }
+    const std::vector<std::string>& scenarios() const { return scenarios_; }
     void openAt(int32_t x, int32_t y);
     void close() { open_ = false; }
 
@@ -60,6 +75,7 @@ private:
         int32_t row;  // -1: none
     };
 
+    int32_t rows(FaceMenu menu) const;
     Row rowAt(int32_t x, int32_t y) const;
     void openSubmenu(FaceMenu menu, int32_t topRow);
     bool greyed(FaceMenu menu, int32_t row, bool instrumentOn) const;
@@ -74,4 +90,6 @@ private:
     bool recording_ = false;
     bool canStartRecording_ = false;
     bool replaying_ = false;
+    std::vector<std::string> scenarios_;
+    bool scenariosOffered_ = false;
 };

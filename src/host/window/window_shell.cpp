@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "display/present_frame.h"
+#include "host/printable_text.h"
+#include "host/scenario_folder.h"
+#include "host/scenario_loading.h"
 #include "host/utc_clock.h"
 #include "host/window/input_wait.h"
 #include "host/window/screenshots.h"
@@ -120,6 +123,7 @@ void WindowShell::handle(const SDL_Event& event) {
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 // The face's menu opens at the pointer, kept inside the window.
                 menu_.setReplaying(replaying());
+                menu_.setScenarios(scenarioFilesHere(), canChooseScenario());
                 menu_.openAt(p.x, p.y);
                 mouseMove(p);
                 view_.markDirty();
@@ -195,6 +199,7 @@ void WindowShell::menuClick(FacePoint p, uint8_t button) {
     }
     menu_.setRecording(session_.recording(), canStartRecording());
     menu_.setReplaying(replaying());
+    menu_.setScenarios(menu_.scenarios(), canChooseScenario());
     const RightClickMenu::Choice choice = menu_.click(p.x, p.y, session_.controls().instrumentOn());
     render();
     choose(choice);
@@ -204,6 +209,25 @@ void WindowShell::menuClick(FacePoint p, uint8_t button) {
 // while the instrument is off (and no recording is being replayed).
 bool WindowShell::canStartRecording() const {
     return device.deviceOn == 0 && !replaying();
+}
+
+// A scenario takes the place of the world the instrument runs in, so it is chosen as a
+// recording is started, while the instrument is off; never in the middle of a recording.
+bool WindowShell::canChooseScenario() const {
+    return canStartRecording() && !session_.recording();
+}
+
+void WindowShell::chooseScenario(int32_t index) {
+    const std::vector<std::string>& names = menu_.scenarios();
+    if (!canChooseScenario() || index < 0 || static_cast<size_t>(index) >= names.size()) return;
+    const std::string path = std::string(kScenarioFolder) + "/" + names[index];
+    std::string error;
+    if (!loadScenarioHere(path, error)) {
+        sayOnStandardError(printableText(error));
+        return;
+    }
+    session_.restartInstrument();
+    sayOnStandardError("scenario " + path + " runs from the next power-on");
 }
 
 // Each control is one call into the controls, as the script command that repeats it.
@@ -225,6 +249,9 @@ void WindowShell::choose(const RightClickMenu::Choice& choice) {
             saveWindowShot(pixels, view_.width(), view_.height());
             return;
         }
+        case Kind::Scenario:
+            chooseScenario(choice.index);
+            return;
         case Kind::Recording:
             if (session_.recording()) {
                 session_.stopRecording();

@@ -68,7 +68,10 @@ private:
     void mouseMove(FacePoint p);
     void menuClick(FacePoint p, uint8_t button);
     bool canStartRecording() const;
+    bool canChooseScenario() const;
     void choose(const RightClickMenu::Choice& choice);
+    // The scenario file of the submenu's row `index`, read; the instrument then starts afresh.
+    void chooseScenario(int32_t index);
     void showAboutBox();
     void saveScreenshot();
     // A key handed to the instrument, by a click or the replay: its screen is timed.
