@@ -261,8 +261,10 @@ TEST_F(ScenarioModel, AtItsEndTheDriveStopsOrStartsOver) {
     seconds(10);
     EXPECT_EQ(device.detector.fix.y, end.y);
     ASSERT_EQ(device.world.currentLeak.leakId, 0);  // found on the way
+    device.dropDownOpen = 1;                        // a close-leak drop-down left open
     seconds(1);
     EXPECT_EQ(device.world.scenarioRun.driveSecond, 0);
+    EXPECT_EQ(device.dropDownOpen, 0);  // closed with the leak it belonged to
     EXPECT_EQ(device.detector.fix.y, start.y);
     EXPECT_EQ(device.world.currentLeak.leakId, -1);
     seconds(5);
