@@ -3,8 +3,11 @@
 // map stays as it was, with nothing of the new one left beside it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "map_test_support.h"
@@ -128,6 +131,33 @@ TEST(MapUsageTest, ASuccessfulConversionReplacesTheOldMapWhole) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "map/Demo_area.inf"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "map/m10100_03400/m10030_03470.map"), 0);
     EXPECT_EQ(run.err, "") << "no progress line off a terminal";
+    fs::remove_all(folder);
+}
+
+TEST(MapUsageTest, OnATerminalAProgressLineCountsAndIsWipedBeforeTheSummary) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script (Debian package bsdutils) is not installed: no terminal to "
+                        "show the progress line on";
+    }
+    std::printf("running lumetra-map on a terminal made by script\n");
+    const fs::path folder = freshFolder("terminal");
+    fs::create_directories(folder / "store");
+    someStreets().write(folder / "streets.osm.pbf");
+    // script gives the program a terminal for its standard error and copies what it shows.
+    const std::string command = "cd '" + folder.string() + "' && script -qec \"'" LUMETRA_MAP_PATH
+                                "' --store store streets.osm.pbf\" /dev/null >shown.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(folder / "shown.txt", std::ios::binary);
+    const std::string shown((std::istreambuf_iterator<char>(in)), {});
+    const size_t progress = shown.find("lumetra-map: 4000 nodes read");
+    const size_t tiles = shown.find("tiles written");
+    const size_t wiped = shown.rfind("\r\033[K");
+    const size_t summary = shown.find("lumetra-map: streets: ");
+    ASSERT_NE(progress, std::string::npos) << shown;
+    ASSERT_NE(tiles, std::string::npos) << shown;
+    ASSERT_NE(summary, std::string::npos) << shown;
+    EXPECT_LT(progress, wiped);
+    EXPECT_LT(wiped, summary) << "the line is wiped before the summary";
     fs::remove_all(folder);
 }
 

@@ -143,7 +143,8 @@ int convert(const Options& options, const std::string& extract) {
         [&](const std::string& path, const std::vector<uint8_t>& bytes, std::string& e) {
             showProgress(progress, std::string(kProgram) + ": " + std::to_string(counts.nodes) +
                                        " nodes read, " + std::to_string(written.tiles) + " of " +
-                                       std::to_string(tileTotal) + " tiles written");
+                                       std::to_string(tileTotal) + " tiles written",
+                         written.tiles == 1);  // at once when the writing starts
             return writeMapFile(folder, path, bytes, e);
         },
         written, error);

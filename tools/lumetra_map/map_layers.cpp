@@ -10,8 +10,8 @@ struct RoadRow {
     uint32_t layer;
 };
 
-// The map draws classes 1..4 to the widest zoom, 5..8 one step less and 9..15 close up only;
-// 1 and 2 in the motorway colour, 3 and 4 the arterial's, 5..8 the collector's, 9 the
+// The map labels classes 1..8 at every zoom and 9..15 close up only, and draws 1 and 2 in the
+// motorway colour, 3 and 4 the arterial's, 5..8 the collector's, 9 the
 // residential street's and 10..15 the minor road's.
 constexpr RoadRow kRoads[] = {
     {"motorway", 1, kLayerRoads},       {"trunk", 2, kLayerRoads},

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Which pieces a full tile keeps first: streets by class (the widest first), then water,
+// Which pieces a full tile keeps first: streets by class (class 1 first), then water,
 // parks, land use and buildings. The tile lists them the other way round, so that the
 // streets are drawn last, over the outlines.
 uint8_t rankOf(const TileObject& object) {

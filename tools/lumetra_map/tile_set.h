@@ -1,6 +1,6 @@
 // The tiles of a conversion as they fill: every object cut into the tiles it reaches, kept per
 // tile until the end, when each tile keeps what the instrument can hold of it (streets first,
-// the widest first) and is written. Where the tiles' bytes outgrow a bound they move to
+// class 1 first) and is written. Where the tiles' bytes outgrow a bound they move to
 // files in a spill folder, so a large extract converts in bounded memory.
 #pragma once
 
