@@ -17,10 +17,12 @@ LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev
 # use (lintian and hardening-check, from devscripts, check the package, appstreamcli its
 # AppStream description), and tshark with
 # text2pcap and mergecap (wireshark-common), which make captures of the PC link from its log
-# and decode them with its dissector. A configure without GoogleTest builds the program
-# without its tests, one without Google Benchmark without bench/.
+# and decode them with its dissector, and Python for the console guide's example test. A
+# configure without GoogleTest builds the program without its tests, one without Google
+# Benchmark without bench/.
 LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-    dpkg-dev file desktop-file-utils lintian devscripts appstream tshark wireshark-common)
+    dpkg-dev file desktop-file-utils lintian devscripts appstream tshark wireshark-common
+    python3)
 # Making the Debian package besides running: dpkg-buildflags gives the hardening flags, and
 # dpkg-shlibdeps (both dpkg-dev) and file find the libraries it depends on.
 LUMETRA_PACKAGE_PACKAGES=(dpkg-dev file)

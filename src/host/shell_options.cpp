@@ -61,6 +61,7 @@ void addShellOptions(OptionParser& parser, ShellOptions& options, const std::str
                    return true;
                });
     addLinkOptions(parser, options.link);
+    addConsoleOptions(parser, options.console);
 }
 
 bool claimWorkingDirectory(const ShellOptions& options, const std::string& program,

@@ -1,12 +1,13 @@
 // The options both desktop shells take: the working directory, the default store to fill it
-// from, the instrument's clock and where the PC link listens. Options every shell shares are
-// declared here once, so each shell gets them alike.
+// from, the instrument's clock, where the PC link listens and the emulator console. Options
+// every shell shares are declared here once, so each shell gets them alike.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "host/console_options.h"
 #include "host/link_options.h"
 
 class OptionParser;
@@ -18,10 +19,11 @@ struct ShellOptions {
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
     std::string scenario;  // the scenario file, as named; empty: the demonstration world
+    ConsoleOptions console;
 };
 
-// Declares --dir, --store, --clock, --scenario and the link's options, which fill `options`. `dirDefault`
-// says in the help what the working directory is without --dir.
+// Declares --dir, --store, --clock, --scenario, the link's and the console's options, which
+// fill `options`. `dirDefault` says in the help what the working directory is without --dir.
 void addShellOptions(OptionParser& parser, ShellOptions& options, const std::string& dirDefault);
 // Makes this the only instrument on options.dir (empty: the current directory) before
 // anything changes there: refuses a store and a working directory that lie inside each

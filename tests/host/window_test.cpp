@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_client.h"
 #include "free_port.h"
 #include "host/key_table.h"
 #include "host/menu_layout.h"
@@ -1747,3 +1748,110 @@ TEST_F(WindowTest, TheScenarioSubmenuListsTheFolderAndChoosesAScenario) {
 }
 
 }  // namespace
+
+// A console drives the window as the mouse and the menu do: its keys, a control and a shot go
+// into the recording, whose replay in the headless shell makes the same pictures and files.
+TEST_F(WindowTest, AConsoleDrivesTheWindowAndItsRecordingReplaysExactly) {
+    const std::vector<Image> frames = headlessFrames();
+    ASSERT_FALSE(HasFailure());
+    // The headless frame after the console's keys and control below.
+    const fs::path scripted = storeCopy("scripted", true);
+    const auto [scriptedStatus, scriptedErrors] = runHeadless(
+        {"--dir", scripted.string(), "-e",
+         "key KeyPower; wait 1000; battery 20; key KeyF2; shot low.png"});
+    ASSERT_EQ(scriptedStatus, 0) << scriptedErrors;
+    const std::optional<Image> low = readPng(scripted / "low.png");
+    ASSERT_TRUE(low);
+
+    const fs::path recorded = storeCopy("recorded", true);
+    const fs::path replayed = storeCopy("replayed", true);
+    const fs::path recording = dir / "console-session.txt";
+    Process lumetra;
+    ASSERT_TRUE(startWindow(lumetra, recorded, {},
+                            {"--console", "0", "--record", recording.string(), "--clock",
+                             kClockText}))
+        << lumetraErrors();
+    ASSERT_TRUE(awaitErrors("the console listens on 127.0.0.1:", kReact)) << lumetraErrors();
+    const uint16_t port = consolePortIn(lumetraErrors());
+    ConsoleClient console;
+    ASSERT_TRUE(console.connect(port));
+    const auto awaitState = [&](const std::string& wanted) {
+        std::string state;
+        for (const Clock::time_point end = Clock::now() + kReact; Clock::now() < end;) {
+            state = console.ask("state").value_or("(no answer)");
+            if (state.find(wanted) != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return state;
+    };
+
+    EXPECT_EQ(console.ask("key KeyPower"), "OK");
+    EXPECT_EQ(awaitState("mode=menu"), "OK power=on group=operation mode=menu battery=70 pc=no");
+    EXPECT_TRUE(awaitFrame(frames[1], kReact)) << "the mode menu";
+    const FaceKey& f2 = kFaceKeys[KeyF2];
+    EXPECT_EQ(console.ask("battery 20; click " + std::to_string(f2.centre.x) + " " +
+                          std::to_string(f2.centre.y)),
+              "OK");
+    EXPECT_TRUE(awaitFrame(*low, kReact)) << "the Trace group with the battery low";
+    const fs::path asked = dir / "asked.png";
+    EXPECT_EQ(console.ask("screen " + asked.string()), "OK " + asked.string());
+    const std::optional<Image> askedImage = readPng(asked);
+    ASSERT_TRUE(askedImage);
+    EXPECT_TRUE(samePixels(*askedImage, *low)) << "the screen question's picture";
+    EXPECT_EQ(console.ask("shot console-low.png"), "OK");
+    // A recording's shot stays inside the working directory, so a replay can take it.
+    EXPECT_EQ(console.ask("shot " + (dir / "outside.png").string()).value_or("").rfind(
+                  "ERR a recording's shot stays inside the working directory", 0),
+              0u);
+
+    // The detector, measuring on its timers, and a condition of the hub server.
+    EXPECT_EQ(console.ask("key KeyF1; key KeyOk; key KeyF1"), "OK");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    EXPECT_EQ(console.ask("shot console-measuring.png"), "OK");
+    EXPECT_EQ(console.ask("network hub-no-data"), "OK");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(console.ask("shot console-notice.png"), "OK");
+
+    // quit closes this console only: the window goes on, and another console is served.
+    ConsoleClient second;
+    ASSERT_TRUE(second.connect(port));
+    EXPECT_EQ(console.ask("quit"), "OK bye");
+    EXPECT_TRUE(console.closedByConsole());
+    EXPECT_EQ(second.ask("key KeyPower; key KeyF1"), "OK") << "the shut-down question's Yes";
+    for (const Clock::time_point end = Clock::now() + kReact; Clock::now() < end;) {
+        if (second.ask("state").value_or("").rfind("OK power=off", 0) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(second.ask("state").value_or("").rfind("OK power=off", 0), 0u);
+    ASSERT_TRUE(pressEscape());
+    ASSERT_EQ(lumetra.wait(kReact), 0) << lumetraErrors();
+    EXPECT_NE(lumetraErrors().find("recording saved to " + recording.string()), std::string::npos)
+        << lumetraErrors();
+
+    std::ifstream lines(recording);
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wait ", 0) != 0 && line.rfind("#", 0) != 0) commands.push_back(line);
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"key KeyPower", "battery 20", "key KeyF2",
+                                                  "shot console-low.png", "key KeyF1", "key KeyOk",
+                                                  "key KeyF1", "shot console-measuring.png",
+                                                  "network hub-no-data",
+                                                  "shot console-notice.png", "key KeyPower",
+                                                  "key KeyF1"}));
+
+    const auto [status, errors] = runHeadless(
+        {"--dir", replayed.string(), "--clock", kClockText, "--script", recording.string()});
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(errors, "") << "the store and clock are the recorded ones";
+    for (const char* name : {"console-low.png", "console-measuring.png", "console-notice.png"}) {
+        const std::optional<Image> seen = readPng(recorded / name);
+        const std::optional<Image> replay = readPng(replayed / name);
+        ASSERT_TRUE(seen && replay) << name;
+        EXPECT_TRUE(samePixels(*seen, *replay)) << name;
+    }
+    EXPECT_FALSE(samePixels(*readPng(recorded / "console-measuring.png"),
+                            *readPng(recorded / "console-notice.png")))
+        << "the condition changed the screen";
+    EXPECT_EQ(storeSum(replayed), storeSum(recorded)) << "every file of the store";
+}

@@ -153,6 +153,7 @@ TEST_F(InstallTest, PutsEveryPartWhereTheConventionsSay) {
     const fs::path doc = prefix / "share/doc/lumetra";
     EXPECT_EQ(readText(doc / "README.md"), readText(kSource / "README.md"));
     EXPECT_EQ(readText(doc / "pc-link.md"), readText(kSource / "docs/pc-link.md"));
+    EXPECT_EQ(readText(doc / "console.md"), readText(kSource / "docs/console.md"));
     const std::string copyright = readText(doc / "copyright");
     EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
                               "copyright-format/1.0/\n",

@@ -63,6 +63,7 @@ TEST_F(PackageTest, HoldsEveryPartAndDeclaresItsDependencies) {
               "drwxr-xr-x root/root");
     for (const char* file :
          {"share/doc/lumetra/README.md", "share/doc/lumetra/pc-link.md",
+          "share/doc/lumetra/console.md",
           "share/doc/lumetra/copyright", "share/doc/lumetra/changelog.gz",
           "share/metainfo/lumetra.metainfo.xml", "share/icons/hicolor/scalable/apps/lumetra.svg",
           "share/man/man1/link-log-to-pcap.1.gz",

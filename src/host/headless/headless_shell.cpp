@@ -17,10 +17,14 @@ namespace {
 
 constexpr int64_t kLinkPollMs = 10;
 
-// Sleeps until `wake`, or until the PC link's socket becomes readable; true in that case.
-bool waitForLink(std::chrono::steady_clock::time_point wake) {
+// Sleeps until `wake`, or until the PC link's socket or one of the real-time input's becomes
+// ready. True when the link's socket is readable.
+bool waitForInputs(std::chrono::steady_clock::time_point wake, const RealTimeInput* input) {
+    std::vector<pollfd> watch;
     const int fd = linkPollFd();
-    if (fd < 0) {
+    if (fd >= 0) watch.push_back({fd, POLLIN, 0});
+    if (input != nullptr) input->addPollFds(watch);
+    if (watch.empty()) {
         std::this_thread::sleep_until(wake);
         return false;
     }
@@ -29,8 +33,8 @@ bool waitForLink(std::chrono::steady_clock::time_point wake) {
         std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
     const timespec timeout{static_cast<time_t>(ns / 1000000000),
                            static_cast<long>(ns % 1000000000)};
-    pollfd watch{fd, POLLIN, 0};
-    return ppoll(&watch, 1, &timeout, nullptr) > 0;
+    return ppoll(watch.data(), watch.size(), &timeout, nullptr) > 0 && fd >= 0 &&
+           (watch[0].revents & POLLIN) != 0;
 }
 
 }  // namespace
@@ -97,7 +101,8 @@ void HeadlessShell::serve(int64_t ms) {
         const int64_t target = serving ? next : std::min(next, shellEnd);
         Clock::time_point wake = wallStart + milliseconds(target - shellStart);
         if (serving) wake = std::min(wake, Clock::now() + milliseconds(kLinkPollMs));
-        if (waitForLink(wake) || serving) pollLink();
+        if (input_ != nullptr && input_->moreReady()) wake = Clock::now();
+        if (waitForInputs(wake, input_) || serving) pollLink();
         // Fire what is due by now. An expiry that ran long makes the following ones fire
         // late, still in their order. Time runs past the end only while a PC holds it.
         const auto elapsed =
@@ -106,6 +111,9 @@ void HeadlessShell::serve(int64_t ms) {
         const int64_t reached =
             stillServing ? shellStart + elapsed : std::min<int64_t>(shellStart + elapsed, shellEnd);
         timers_.advanceTo(reached, [this](int32_t n) { expire(n); });
+        // What the console asks comes after the expiries due by now, as a click would.
+        if (input_ != nullptr) input_->serveReady();
+        if (endRequested()) break;
         if (reached >= shellEnd && device.linkState == 0) break;
     }
 }

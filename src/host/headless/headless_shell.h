@@ -2,16 +2,36 @@
 // (or on the wall clock while serving) and the shown frame is kept for screenshots.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "host/controls.h"
+#include "host/headless/script_target.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
 #include "runtime/platform.h"
 
-class HeadlessShell final : public Platform {
+// What real time serves beside the PC link (the emulator console): its sockets are waited on
+// with the link's, and it is served whenever the shell wakes.
+class RealTimeInput {
+public:
+    // Adds its sockets, each with the events it waits for.
+    virtual void addPollFds(std::vector<pollfd>& fds) const = 0;
+    // Serves what has arrived, without waiting.
+    virtual void serveReady() = 0;
+    // Whether what has arrived is not all served yet: the shell serves again without waiting.
+    virtual bool moreReady() const = 0;
+    // True once the input asks for the instrument to end: real time stops at once.
+    virtual bool endRequested() const = 0;
+
+protected:
+    ~RealTimeInput() = default;
+};
+
+class HeadlessShell final : public Platform, public ScriptTarget {
 public:
     // Where clicks and timer expiries go; the firmware's hostKey and onTimer unless a test
     // listens in.
@@ -33,7 +53,7 @@ public:
     int64_t clockSeconds() const { return controls_.clockSeconds(); }
 
     // One click on key `code`.
-    void pressKey(KeyCode code);
+    void pressKey(KeyCode code) override;
     // A mouse click at window client coordinates; off the keys it does nothing.
     void click(int32_t x, int32_t y);
     // Moves virtual time on by `ms`, firing the timers that fall due; no real time passes. A PC
@@ -41,15 +61,25 @@ public:
     void wait(int64_t ms);
     // Runs `ms` of real time, firing each timer when the wall clock reaches it and serving
     // the PC link as soon as its socket is readable (and every 10 ms while a PC is served).
-    // A PC connected when the time is up holds the serve until it leaves.
+    // A PC connected when the time is up holds the serve until it leaves. The real-time
+    // input is served meanwhile, and its end request ends the serve at once.
     void serve(int64_t ms);
+    // Serves real time, as serve does, until the real-time input asks for the end.
+    void serveUntilEnded() { serve(kUnending); }
+    // Hands real time the input it serves beside the link (nullptr: none).
+    void setRealTimeInput(RealTimeInput* input) { input_ = input; }
+    bool endRequested() const { return input_ != nullptr && input_->endRequested(); }
 
     // The last presented frame; before the first present, the framebuffer as it stands.
-    const uint32_t* shownFrame() const;
+    const uint32_t* shownFrame() const override;
     const TimerScheduler& timers() const { return timers_; }
-    Controls& controls() { return controls_; }
+    Controls& controls() override { return controls_; }
 
 private:
+    // A serve that has no time limit of its own: some 34 years, which the wall clock's
+    // nanoseconds still hold.
+    static constexpr int64_t kUnending = int64_t{1} << 40;
+
     // Where the scheduler's expiries go: the controls' own timer, or the firmware's.
     void expire(int32_t n);
 
@@ -58,4 +88,5 @@ private:
     Inputs inputs_;
     Controls controls_;
     std::vector<uint32_t> lastFrame_;
+    RealTimeInput* input_ = nullptr;
 };

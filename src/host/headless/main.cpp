@@ -1,5 +1,6 @@
 // lumetra-headless: runs the instrument without a window, from scripts.
 //   lumetra-headless [OPTION]... (-e SCRIPT | --script FILE)...   (--help lists the options)
+//   lumetra-headless [OPTION]... --console PORT --serve-until-quit [-e SCRIPT | --script FILE]...
 // Exit status 0 when every script ran, 2 for a bad option or the first faulty script line.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "host/closed_pipes.h"
+#include "host/console/headless_console.h"
+#include "host/console_options.h"
 #include "host/controls.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_lines.h"
@@ -44,6 +47,11 @@ constexpr const char* kScriptCommands =
     "  serve MS     run MS milliseconds of real time, serving the PC link\n"
     "  shot PATH    write the screen to PATH (.png or .ppm)\n";
 // The emulator's controls come between, as script commands too.
+constexpr const char* kConsoleNotes =
+    "With --console, consoles are served while real time runs (serve, --serve-until-quit):\n"
+    "each line a console sends is a line of the commands above but wait and serve, run at once,\n"
+    "or one of the questions screen [PATH], state, help and quit, and gets one line back, OK or\n"
+    "ERR and what is wrong (docs/console.md).\n";
 constexpr const char* kExitStatus =
     "A script whose first line is a recording's header (\"# lumetra recording: ...\", as the\n"
     "window writes it) is first checked against this store and clock: each difference is one\n"
@@ -54,6 +62,7 @@ constexpr const char* kExitStatus =
 struct Options {
     ShellOptions shell;
     std::vector<ScriptSource> scripts;
+    bool serveUntilQuit = false;
 };
 
 // Out of memory anywhere in the shell: one clear line and the fault status, never an abort.
@@ -88,6 +97,13 @@ void addHeadlessOptions(OptionParser& parser, Options& options) {
                    options.scripts.push_back({"", value, fd});
                    return true;
                });
+    parser.add("serve-until-quit", 0, "",
+               "after the scripts (none are needed), run real time as serve does, with no time "
+               "limit, until a console says quit; needs --console",
+               [&options](const std::string&, std::string&) {
+                   options.serveUntilQuit = true;
+                   return true;
+               });
 }
 
 // A recording's replay says in one line each how it does not start where the recording did,
@@ -108,6 +124,22 @@ void sayReplayDifferences(const RecordingHeader& header, const ScriptSource& sou
     mkdir("screenshots", 0777);
 }
 
+// Opens the console when --console asks for one and hands it to real time; false after a line
+// on standard error when it cannot listen. The port it took is said, as 0 takes any free one.
+bool openConsole(const ConsoleOptions& options, HeadlessConsole& console) {
+    if (!options.port) return true;
+    std::string error;
+    const bool loopback = isLoopbackAddress(options.address);
+    if (!console.server().listen(options.address, *options.port, loopback, error)) {
+        std::fprintf(stderr, "%s: the console cannot listen on port %u: %s\n", kProgram,
+                     static_cast<unsigned>(*options.port), error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: %s\n", kProgram,
+                 consoleListeningLine(options.address, console.server().port()).c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,9 +150,12 @@ int main(int argc, char** argv) {
                         "Runs the instrument without a window, from scripts.");
     addShellOptions(parser, options.shell, "the current one");
     addHeadlessOptions(parser, options);
-    parser.addNotes(kScriptCommands + controlsHelp() + kExitStatus);
+    parser.addNotes(kScriptCommands + controlsHelp() + kConsoleNotes + kExitStatus);
     if (const std::optional<int> status = parser.parse(argc, argv)) return *status;
-    if (options.scripts.empty())
+    if (options.serveUntilQuit && !options.shell.console.port) {
+        return parser.fault("--serve-until-quit ends with a console's quit: give --console PORT");
+    }
+    if (options.scripts.empty() && !options.serveUntilQuit)
         return parser.fault("no script given (-e SCRIPT or --script FILE)");
     // A scenario that cannot be used stops the shell before anything in the folder changes.
     if (!loadShellScenario(options.shell, kProgram)) return kExitFault;
@@ -135,6 +170,11 @@ int main(int argc, char** argv) {
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
+    HeadlessConsole console(shell, options.serveUntilQuit, [](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+    });
+    if (!openConsole(options.shell.console, console)) return kExitFault;
+    if (console.server().isOpen()) shell.setRealTimeInput(&console);
     setPlatform(&shell);
     placeLink(options.shell.link);
     LinkNotices linkNotices(kProgram, options.shell.link, linkLog.get());
@@ -152,6 +192,10 @@ int main(int argc, char** argv) {
         }
         if (script.fd >= 0) close(script.fd);
     }
+    if (status == 0 && options.serveUntilQuit) shell.serveUntilEnded();
+    // The last answers (the quit's) still reach their consoles.
+    console.server().close(1000);
+    shell.setRealTimeInput(nullptr);
     // A PC's unfinished write is dropped with its temporary file; the old file stays.
     stopLink();
     setPlatform(nullptr);

@@ -219,6 +219,23 @@ bool forEachScriptCommand(std::string_view line,
     return true;
 }
 
+bool firstCommandWords(std::string_view line, std::vector<std::string>& words, bool& more,
+                       std::string& error) {
+    words.clear();
+    if (!checkLineBytes(line, error)) return false;
+    size_t pos = 0;
+    while (pos < line.size() && words.empty()) {
+        if (!splitCommand(line, pos, words, error)) return false;
+    }
+    Words after;
+    more = false;
+    while (pos < line.size() && !more) {
+        if (!splitCommand(line, pos, after, error)) return false;
+        more = !after.empty();
+    }
+    return true;
+}
+
 bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error,
                      ScriptRules rules) {
     commands.clear();

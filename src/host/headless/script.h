@@ -50,6 +50,12 @@ bool forEachScriptCommand(std::string_view line,
                           const std::function<bool(const Command&, std::string&)>& action,
                           std::string& error, ScriptRules rules = {});
 
+// The words of the first command of `line` as the reader splits them, and whether commands
+// follow it on the line; false with `error` for a line faulty as a whole (a control
+// character, an unterminated quote).
+bool firstCommandWords(std::string_view line, std::vector<std::string>& words, bool& more,
+                       std::string& error);
+
 // Reads one script line into its commands (none for a blank or comment line). On a fault
 // returns false with `error` saying what is wrong; `commands` is then unspecified.
 bool parseScriptLine(std::string_view line, std::vector<Command>& commands, std::string& error,

@@ -2,13 +2,14 @@
 
 #include <string_view>
 
-#include "host/headless/image_writer.h"
 #include "host/headless/script_reader.h"
-#include "runtime/display_state.h"
+#include "host/headless/script_target.h"
 
 bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
     ScriptReader reader(source);
     while (true) {
+        // A console that ended the instrument ends its scripts too.
+        if (shell_.endRequested()) return true;
         std::string_view line;
         std::string what;
         const bool read = reader.next(line, what);
@@ -28,45 +29,21 @@ bool ScriptRunner::run(const ScriptSource& source, std::string& error) {
 
 bool ScriptRunner::runLine(std::string_view line, ScriptRules rules, std::string& error) {
     const auto execute = [this](const Command& command, std::string& what) {
-        return runCommand(command, what);
+        // What follows a serve that a console ended is not run.
+        return shell_.endRequested() || runCommand(command, what);
     };
     return forEachScriptCommand(line, execute, error, rules);
 }
 
 bool ScriptRunner::runCommand(const Command& command, std::string& error) {
     switch (command.kind) {
-        case CommandKind::Key:
-            shell_.pressKey(command.key);
-            return true;
-        case CommandKind::Click:
-            shell_.click(command.x, command.y);
-            return true;
         case CommandKind::Wait:
             shell_.wait(command.ms);
             return true;
         case CommandKind::Serve:
             shell_.serve(command.ms);
             return true;
-        case CommandKind::Shot: {
-            ImageFormat format = ImageFormat::Png;
-            imageFormatForPath(command.path, format);  // the parser accepted the ending
-            return writeImage(command.path, format, shell_.shownFrame(), kScreenWidth,
-                              kScreenHeight, error);
-        }
-        case CommandKind::Battery:
-            shell_.controls().setBattery(command.percent);
-            return true;
-        case CommandKind::BatteryRunDown:
-            shell_.controls().runDownBattery();
-            return true;
-        case CommandKind::Network:
-            // While the instrument is off the condition has nothing to reach, as a key has not.
-            shell_.controls().setNetwork(command.condition);
-            return true;
-        case CommandKind::Clock:
-            shell_.controls().setClock(command.utcSeconds);
-            return true;
+        default:
+            return runInstantCommand(command, shell_, error);
     }
-    error = "unknown command";
-    return false;
 }

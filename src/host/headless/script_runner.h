@@ -17,7 +17,8 @@ public:
 
     // Runs every line of `source`. On the first fault stops and returns false with `error`
     // reading "FILE:N: what is wrong" for a file, or "line N: what is wrong" for -e scripts,
-    // whose lines are counted on across all of them.
+    // whose lines are counted on across all of them. A console that ends the instrument ends
+    // the script there (true).
     bool run(const ScriptSource& source, std::string& error);
 
     // Called with a script's first line when that is a recording's header, once the line has

@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     if (speed && options.replayPath.empty()) return parser.fault("--speed goes with --replay");
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
+    options.console = shell.console;
     if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
     // A scenario that cannot be used stops the program before anything in the folder changes.
     if (!loadShellScenario(shell, kProgram)) return kExitFault;
@@ -267,6 +268,12 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "%s: cannot open a window: %s\n", kProgram, error.c_str());
         return kExitNoDisplay;
+    }
+    if (!window.openConsole(error)) {
+        if (recordingIsNew) unlink(recording.c_str());
+        std::fprintf(stderr, "%s: the console cannot listen on port %u: %s\n", kProgram,
+                     static_cast<unsigned>(*shell.console.port), error.c_str());
+        return kExitFault;
     }
     placeLink(shell.link);
     LinkNotices linkNotices(kProgram, shell.link, linkLog.get());

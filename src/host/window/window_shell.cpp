@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "display/present_frame.h"
+#include "host/console/console_answers.h"
+#include "host/console/console_server.h"
+#include "host/link_options.h"
 #include "host/printable_text.h"
 #include "host/scenario_folder.h"
 #include "host/scenario_loading.h"
@@ -21,7 +24,41 @@ void sayOnStandardError(const std::string& line) {
     std::fprintf(stderr, "lumetra: %s\n", line.c_str());
 }
 
+// While a console is open the loop looks at its sockets at least this often.
+constexpr int64_t kConsolePollMs = 10;
+
 }  // namespace
+
+// A console's keys and controls are the user's, as the mouse's and the menu's are: they go into
+// a recording, and wait while a recording is replayed.
+class WindowShell::ConsoleSide final : public ConsoleTarget {
+public:
+    explicit ConsoleSide(WindowShell& shell)
+        : shell_(shell),
+          server_([this](std::string_view line) { return answerConsoleLine(line, *this); },
+                  sayOnStandardError) {}
+
+    ConsoleServer& server() { return server_; }
+
+    void pressKey(KeyCode code) override { shell_.pressKey(code); }
+    Controls& controls() override { return shell_.session_.controls(); }
+    const uint32_t* shownFrame() const override { return shell_.view_.shownFrame().data(); }
+    void shotWritten(const std::string& path) override { shell_.session_.recordShot(path); }
+    std::string refusal() const override {
+        return shell_.replaying() ? "a recording is being replayed: its keys and controls are "
+                                    "the only ones until it ends"
+                                  : "";
+    }
+    bool recording() const override { return shell_.session_.recording(); }
+    // Timers due before the command run first, and what it starts counts from now.
+    void beforeCommands() override { shell_.time_.fireDue(); }
+
+private:
+    WindowShell& shell_;
+    ConsoleServer server_;
+};
+
+WindowShell::~WindowShell() = default;
 
 WindowShell::WindowShell(WindowOptions options)
     : options_(std::move(options)),
@@ -59,6 +96,19 @@ WindowShell::OpenFault WindowShell::open(std::string& error) {
     return OpenFault::None;
 }
 
+bool WindowShell::openConsole(std::string& error) {
+    const ConsoleOptions& options = options_.console;
+    if (!options.port) return true;
+    console_ = std::make_unique<ConsoleSide>(*this);
+    if (!console_->server().listen(options.address, *options.port,
+                                   isLoopbackAddress(options.address), error)) {
+        console_.reset();
+        return false;
+    }
+    sayOnStandardError(consoleListeningLine(options.address, console_->server().port()));
+    return true;
+}
+
 void WindowShell::run() {
     running_ = true;
     repaint();
@@ -73,13 +123,20 @@ void WindowShell::run() {
         }
         if (!running_) break;
         if (view_.dirty()) render();
-        waitForInput(instrumentWaits ? -1 : time_.wallMsUntilNext(), !about_.isOpen(),
-                     [this](const SDL_Event& event) { handle(event); });
+        int64_t waitMs = instrumentWaits ? -1 : time_.wallMsUntilNext();
+        if (console_ && !instrumentWaits) {
+            waitMs = waitMs < 0 ? kConsolePollMs : std::min(waitMs, kConsolePollMs);
+            if (console_->server().linesWaiting()) waitMs = 0;
+        }
+        waitForInput(waitMs, !about_.isOpen(), [this](const SDL_Event& event) { handle(event); });
         session_.noteServedPc();
         SDL_Event event;
         while (running_ && SDL_PollEvent(&event)) handle(event);
+        // The consoles wait behind the About box as the instrument does.
+        if (running_ && console_ && !about_.isOpen()) console_->server().serve();
         if (view_.dirty()) render();
     }
+    if (console_) console_->server().close(1000);
     if (session_.recording()) session_.stopRecording();
 }
 

@@ -8,10 +8,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/console_options.h"
 #include "host/key_table.h"
 #include "host/session.h"
 #include "host/window/about_box.h"
@@ -37,11 +39,14 @@ struct WindowOptions {
     double speed = 1;
     // The window's scale; when not given, 1 or the largest below that fits the display.
     std::optional<double> scale;
+    // The emulator console, when it has a port.
+    ConsoleOptions console;
 };
 
 class WindowShell final {
 public:
     explicit WindowShell(WindowOptions options);
+    ~WindowShell();
     WindowShell(const WindowShell&) = delete;
     WindowShell& operator=(const WindowShell&) = delete;
 
@@ -51,6 +56,9 @@ public:
     // Opens the window, reads its pictures from bmp/ and starts the recording; the fault,
     // with `error` set, when it cannot.
     OpenFault open(std::string& error);
+    // Opens the console when the options give it a port, saying on standard error where it
+    // listens; false with `error` when it cannot listen.
+    bool openConsole(std::string& error);
     // Shows the face and runs until the window is closed. Nothing is saved on close; a
     // recording ends where the session did.
     void run();
@@ -59,6 +67,9 @@ public:
     Platform& platform() { return session_; }
 
 private:
+    // What the console's commands reach: the session, the shown frame and the shell time.
+    class ConsoleSide;
+
     bool replaying() const { return replay_ && replay_->playing(); }
     void present(const uint32_t* pixels);
     void handle(const SDL_Event& event);
@@ -89,4 +100,5 @@ private:
     std::optional<ReplayPlayer> replay_;
     RightClickMenu menu_;
     AboutBox about_;
+    std::unique_ptr<ConsoleSide> console_;
 };
