@@ -3,7 +3,6 @@
 #include "host/scenario_file.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,8 +13,12 @@
 #include <sstream>
 #include <toml.hpp>
 
+#include "host/crc32.h"
+#ifndef LUMETRA_WITHOUT_EXPAT
 #include "host/gpx_track.h"
+#endif
 #include "host/nmea_log.h"
+#include "host/printable_text.h"
 #include "map/map_projection.h"
 #include "map/map_tiles.h"
 
@@ -48,7 +51,7 @@ struct Reader {
     const ScenarioPlace* place = nullptr;
     Scenario* out = nullptr;
     Fault fault;
-    uLong crc = 0;
+    uint32_t crc = 0;
 
     [[noreturn]] void refuse(const toml::value& at, const std::string& field,
                              const std::string& what) {
@@ -99,7 +102,9 @@ void onlyKeys(Reader& r, const toml::value& table, const std::string& where,
         bool known = false;
         for (const char* k : keys) known = known || key == k;
         if (!known) {
-            r.refuse(value, where.empty() ? key : where + "." + key, "unknown field");
+            // The key is the file's own text: its control bytes are written out.
+            const std::string shownKey = printableText(key);
+            r.refuse(value, where.empty() ? shownKey : where + "." + shownKey, "unknown field");
         }
     }
 }
@@ -231,8 +236,7 @@ std::string driveFile(Reader& r, const toml::value& v, const std::string& field,
     std::string bytes, why;
     if (!readWholeFile(shownName, bytes, why))
         r.refuse(v, field, "cannot read '" + shownName + "': " + why);
-    r.crc =
-        crc32(r.crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    r.crc = crc32Update(r.crc, bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -277,6 +281,11 @@ void readDrive(Reader& r, const toml::value& root) {
                                           : "drive.points";
     bool timed = false;
     if (gpx != nullptr) {
+#ifdef LUMETRA_WITHOUT_EXPAT
+        // The browser's build has no XML reader.
+        r.refuse(*gpx, field,
+                 "this program reads no GPX tracks: give the drive as points or an NMEA log");
+#else
         const std::string bytes = driveFile(r, *gpx, field, d.file);
         std::vector<TrackPoint> points;
         std::string error;
@@ -293,6 +302,7 @@ void readDrive(Reader& r, const toml::value& root) {
             d.time.push_back(timed ? p.time : -1);
             d.line.push_back(p.line);
         }
+#endif
     } else if (nmea != nullptr) {
         const std::string bytes = driveFile(r, *nmea, field, d.file);
         std::vector<NmeaPoint> points;
@@ -656,9 +666,7 @@ bool readScenarioText(const std::string& text, const std::string& path, const Sc
     r.place = &place;
     r.out = &out;
     std::memset(&out, 0, sizeof out);
-    r.crc = crc32(0L, Z_NULL, 0);
-    r.crc =
-        crc32(r.crc, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+    r.crc = crc32Update(0, text.data(), text.size());
     long line = 0;
     long column = 0;
     unsigned byte = 0;
@@ -691,7 +699,7 @@ bool readScenarioText(const std::string& text, const std::string& path, const Sc
         std::memset(&out, 0, sizeof out);
         return false;
     }
-    out.checksum = static_cast<uint32_t>(r.crc);
+    out.checksum = r.crc;
     out.active = true;
     return true;
 }

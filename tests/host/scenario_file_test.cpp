@@ -255,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "town.toml:3: leaks[1].field: missing"},
         BadCase{"a slip of the pen", kPointsDrive + "sped = 30\n",
                 "town.toml:3: drive.sped: unknown field"},
+        BadCase{"a key that holds a line end", kPointsDrive + "\"na\\nme\" = 1\n",
+                "town.toml:3: drive.na\\x0ame: unknown field"},
         BadCase{"an empty drive", "[drive]\npoints = []\n",
                 "town.toml:2: drive.points: the drive has no points"},
         BadCase{"a point far off the map", "[drive]\npoints = [[29.94, -90.063], [48.1, 11.5]]\n",

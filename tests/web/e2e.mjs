@@ -2,7 +2,8 @@
 // screen and then the mode menu, KeyF2 the Trace menu, the panel's battery control brings the
 // low-battery notice with the next frame, and a brightness set before a shut-down with "Yes"
 // is still there after the page is reloaded; on a phone's viewport the canvas fits, taps work
-// the keys and a recording made there replays headless. Every expected screen is the headless
+// the keys and a recording made there replays headless; a scenario chosen in the panel runs
+// and is kept. Every expected screen is the headless
 // shell's frame for the same keys, compared pixel for pixel. The list of saved traces holds no
 // object URL however often it is rebuilt, and a link used gets one, the only one.
 //   node e2e.mjs SITE_DIR LUMETRA_HEADLESS FILESTORE
@@ -307,6 +308,32 @@ try {
   passed += 1;
   console.log("ok: the page's recording replays headless to the same screen, with nothing to say");
   await context.close();
+
+  // A scenario chosen in the panel, on a fresh store: a file that cannot be used is its one
+  // line, one that can runs, and it is kept in the page's store for the next visit.
+  const scenarioContext = await browser.createBrowserContext();
+  const trainer = await scenarioContext.newPage();
+  await openInstrument(trainer, url);
+  const bad = join(scratch, "bad.toml");
+  const good = join(scratch, "town.toml");
+  writeFileSync(bad, "[drive]\npoints = [[29.9404, -90.063]]\n[[leaks]]\nlatitude = 29.94\n");
+  writeFileSync(good, "name = \"Town\"\n[drive]\npoints = [[29.9404, -90.063]]\n");
+  const note = () => trainer.$eval("#scenario-note", (n) => n.textContent);
+  const choose = async (file, said) => {
+    await (await trainer.$("#scenario-files")).uploadFile(file);
+    await trainer.waitForFunction((text) =>
+      document.getElementById("scenario-note").textContent === text, { timeout: 15000 }, said)
+      .catch(async () => fail(`the scenario note says '${await note()}', not '${said}'`));
+  };
+  await choose(bad, "scenarios/bad.toml:3: leaks[1].longitude: missing");
+  const ran = "scenario scenarios/town.toml (Town) runs from the next power-on";
+  await choose(good, ran);
+  await trainer.waitForFunction(() => !window.lumetraFlushPending, { timeout: 15000 });
+  await openInstrument(trainer, url);
+  if ((await note()) !== ran) fail(`after a reload the scenario note says '${await note()}'`);
+  passed += 1;
+  console.log("ok: a scenario chosen in the panel runs, is kept, and a bad one is its one line");
+  await scenarioContext.close();
 } catch (error) {
   console.error(`FAILED: ${error.message}`);
   status = 1;

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "host/controls.h"
 #include "host/key_table.h"
+#include "host/printable_text.h"
 #include "host/utc_clock.h"
 #include "host/web/web_shell.h"
 #include "host/window/window_scale.h"
@@ -13,6 +16,7 @@
 #include "runtime/key_codes.h"
 #include "runtime/platform.h"
 #include "storage/trace_folders.h"
+#include "world/scenario.h"
 
 // Where the page's recording is written, outside the persistent store.
 constexpr const char* kRecordingPath = "/tmp/lumetra-recording.txt";
@@ -81,6 +85,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lumetraStartRecording() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int lumetraStopRecording() {
     return shell != nullptr && shell->stopRecording() ? 1 : 0;
+}
+
+// The panel's scenario: a file the page has put into the store's scenarios/. 1 when it runs
+// from the next power-on; lumetraScenarioLine then says which, or why not.
+namespace {
+std::string scenarioLine;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int lumetraChooseScenario(const char* path) {
+    if (shell == nullptr) return 0;
+    std::string error;
+    if (!shell->chooseScenario(path, error)) {
+        scenarioLine = printableText(error);
+        return 0;
+    }
+    scenarioLine = printableText(std::string("scenario ") + path + " (" + scenario.name +
+                                 ") runs from the next power-on");
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumetraScenarioLine() {
+    return scenarioLine.c_str();
 }
 
 // The canvas's scale for a viewport: the window's rule, the largest scale up to 1 that fits.

@@ -8,6 +8,7 @@
 
 #include "display/present_frame.h"
 #include "host/key_table.h"
+#include "host/scenario_loading.h"
 #include "host/utc_clock.h"
 #include "host/window/window_scale.h"
 #include "runtime/device_state.h"
@@ -84,6 +85,19 @@ bool WebShell::stopRecording() {
     const bool closed = session_.stopRecording();
     afterEvent();
     return closed;
+}
+
+bool WebShell::chooseScenario(const std::string& path, std::string& error) {
+    if (device.deviceOn != 0 || session_.recording()) {
+        error = "a scenario is chosen while the instrument is off and nothing is recorded";
+        return false;
+    }
+    catchUp();
+    if (!loadScenarioHere(path, error)) return false;
+    session_.restartInstrument();
+    armTimeout();
+    afterEvent();
+    return true;
 }
 
 void WebShell::control(const std::function<void(Controls&)>& call) {

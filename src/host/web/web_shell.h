@@ -34,6 +34,10 @@ public:
     bool startRecording(const std::string& path);
     // Ends the recording; false when none was made or it could not be written whole.
     bool stopRecording();
+    // The scenario file `path` of the store, read while the instrument is off and nothing is
+    // recorded; the instrument then starts afresh, as for a recording. False with `error` the
+    // one line that says why not.
+    bool chooseScenario(const std::string& path, std::string& error);
 
 private:
     static EM_BOOL onMouseDown(int type, const EmscriptenMouseEvent* e, void* self);

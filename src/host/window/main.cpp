@@ -58,6 +58,7 @@ bool isFolder(const std::string& path) {
 // Without --dir the instrument lives in the user's data folder, filled from the store
 // installed with the program unless --store names another, so starting it from the
 // desktop's menu just works. False after a line on standard error when there is no folder.
+// The folder is made later (makeUnseededFolder), once the options are known to be usable.
 bool chooseUserFolder(ShellOptions& options) {
     options.dir = defaultWorkingDirectory();
     if (options.dir.empty()) {
@@ -74,12 +75,16 @@ bool chooseUserFolder(ShellOptions& options) {
                          kProgram, installed.c_str(), options.dir.c_str());
         }
     }
-    if (options.store.empty() && !makeWorkingDirectory(options.dir)) {
-        std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
     return true;
+}
+
+// The user's data folder without a store to seed it: made empty. False after a line on
+// standard error.
+bool makeUnseededFolder(const ShellOptions& options) {
+    if (!options.store.empty() || makeWorkingDirectory(options.dir)) return true;
+    std::fprintf(stderr, "%s: cannot make '%s': %s\n", kProgram, options.dir.c_str(),
+                 std::strerror(errno));
+    return false;
 }
 
 // Reads a replay speed: a decimal number from 0.1 to 100.
@@ -226,9 +231,11 @@ int main(int argc, char** argv) {
     options.speed = speed.value_or(1);
     options.clockStart = shell.clockStart;
     options.console = shell.console;
-    if (shell.dir.empty() && !chooseUserFolder(shell)) return kExitFault;
+    const bool userFolder = shell.dir.empty();
+    if (userFolder && !chooseUserFolder(shell)) return kExitFault;
     // A scenario that cannot be used stops the program before anything in the folder changes.
     if (!loadShellScenario(shell, kProgram)) return kExitFault;
+    if (userFolder && !makeUnseededFolder(shell)) return kExitFault;
     // Before the log is emptied or a file of the folder changes: another instrument there
     // keeps what it has.
     WorkingDirectoryLock lock;

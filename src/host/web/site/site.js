@@ -224,6 +224,39 @@ function setUpControls() {
   });
 }
 
+// The panel's scenario: the chosen files go into the store's scenarios/, the .toml among them
+// is read by the instrument, and its name is kept there too, so the next visit runs it again.
+const SCENARIOS = STORE + "/scenarios";
+const CHOSEN = SCENARIOS + "/.chosen";
+
+function chooseScenario(name) {
+  const chosen = Module.ccall("lumetraChooseScenario", "number", ["string"],
+                              ["scenarios/" + name]);
+  document.getElementById("scenario-note").textContent =
+    UTF8ToString(Module._lumetraScenarioLine());
+  return chosen === 1;
+}
+
+function setUpScenario() {
+  const input = document.getElementById("scenario-files");
+  input.addEventListener("change", async () => {
+    const files = Array.from(input.files);
+    const scenario = files.find((f) => f.name.toLowerCase().endsWith(".toml"));
+    if (!scenario) {
+      document.getElementById("scenario-note").textContent = "no .toml file among them";
+      return;
+    }
+    if (!FS.analyzePath(SCENARIOS).exists) FS.mkdir(SCENARIOS);
+    for (const file of files) {
+      FS.writeFile(SCENARIOS + "/" + file.name, new Uint8Array(await file.arrayBuffer()));
+    }
+    if (chooseScenario(scenario.name)) FS.writeFile(CHOSEN, scenario.name);
+    flushStore();
+    input.value = "";
+  });
+  if (FS.analyzePath(CHOSEN).exists) chooseScenario(FS.readFile(CHOSEN, { encoding: "utf8" }));
+}
+
 var Module = {
   noInitialRun: true,
   canvas: canvas,
@@ -255,6 +288,7 @@ var Module = {
     document.getElementById("status").textContent =
       "Click the pictured keys; the red power key switches the instrument on.";
     Module.callMain([]);
+    setUpScenario();
     window.lumetraReady = true;
   },
 

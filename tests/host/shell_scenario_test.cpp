@@ -1,6 +1,7 @@
-// The headless shell with --scenario, as a user runs it: a scenario it can use runs the script,
-// one it cannot is one line and exit 2 with the working directory untouched, and a recording's
-// replay compares the scenario it runs with the one the recording names.
+// The shells with --scenario, as a user runs them: in the headless shell a scenario it can use
+// runs the script, one it cannot is one line and exit 2 with the working directory untouched,
+// and a recording's replay compares the scenario it runs with the one the recording names; the
+// window refuses one before it makes the user's folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -52,12 +53,12 @@ const std::string kVillage =
     "[drive]\n"
     "points = [[29.9404, -90.0630]]\n";
 
-class HeadlessScenarioTest : public ::testing::Test {
+class ShellScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::path(LUMETRA_HOST_SCRATCH) /
-              (std::string("HeadlessScenario-") + info->name() + "-" + std::to_string(getpid()));
+              (std::string("ShellScenario-") + info->name() + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenarios");
         std::ofstream(dir / "scenarios" / "town.toml") << kTown;
@@ -110,7 +111,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(HeadlessScenarioTest, AScenarioItCanUseRunsTheScript) {
+TEST_F(ShellScenarioTest, AScenarioItCanUseRunsTheScript) {
     const Outcome r =
         run({"--scenario", "scenarios/town.toml", "-e", "key KeyPower; wait 3000; shot on.ppm"});
     EXPECT_EQ(r.status, 0) << r.errors;
@@ -118,7 +119,7 @@ TEST_F(HeadlessScenarioTest, AScenarioItCanUseRunsTheScript) {
     EXPECT_TRUE(fs::exists(dir / "work" / "on.ppm"));
 }
 
-TEST_F(HeadlessScenarioTest, OneItCannotUseIsOneLineAndNothingIsWritten) {
+TEST_F(ShellScenarioTest, OneItCannotUseIsOneLineAndNothingIsWritten) {
     struct Case {
         std::string file;  // the scenario's text; empty: no file there
         std::string line;
@@ -144,7 +145,41 @@ TEST_F(HeadlessScenarioTest, OneItCannotUseIsOneLineAndNothingIsWritten) {
     }
 }
 
-TEST_F(HeadlessScenarioTest, AReplaySaysWhenItRunsAnotherScenarioAndGoesOn) {
+// The window without --dir lives in the user's data folder; a scenario it cannot use stops it
+// before that folder is made.
+TEST_F(ShellScenarioTest, TheWindowRefusesOneBeforeItMakesTheUsersFolder) {
+    std::ofstream(dir / "scenarios" / "bad.toml") << "[drive]\npoints = []\n";
+    const fs::path errorsPath = dir / "window-errors.txt";
+    const std::string data = "XDG_DATA_HOME=" + (dir / "data").string();
+    std::vector<std::string> all = {LUMETRA_WINDOW_PATH, "--scenario", "scenarios/bad.toml"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {data, "HOME=" + dir.string(), "DISPLAY=:nowhere"};
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    const std::string errors = readText(errorsPath);
+    EXPECT_NE(errors.find("lumetra: scenarios/bad.toml:2: drive.points: the drive has no points\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(dir / "data" / "lumetra")) << "the user's folder is not made";
+}
+
+TEST_F(ShellScenarioTest, AReplaySaysWhenItRunsAnotherScenarioAndGoesOn) {
     const std::string header =
         "# lumetra recording: version 1.0, clock 2026-03-02T08:05:09Z, "
         "store unknown, scenario " +
