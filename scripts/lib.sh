@@ -14,13 +14,13 @@ LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev
     libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev libtoml11-dev)
 # Testing and measuring it besides (zlib, whose CRC-32 the scenario tests check the
 # checksum against, is already there for lumetra-map): GoogleTest, Google Benchmark, the
-# virtual display and mouse the window's test runs on, the tools the package, desktop entry and AppStream tests
-# use (lintian and hardening-check, from devscripts, check the package, appstreamcli its
-# AppStream description), and tshark with
-# text2pcap and mergecap (wireshark-common), which make captures of the PC link from its log
-# and decode them with its dissector, and Python for the console guide's example test. A
-# configure without GoogleTest builds the program without its tests, one without Google
-# Benchmark without bench/.
+# virtual display and mouse the window's test runs on, the tools the package, desktop entry
+# and AppStream tests use (lintian and hardening-check, from devscripts, check the package,
+# appstreamcli its AppStream description), and tshark with text2pcap and mergecap
+# (wireshark-common), which make captures of the PC link from its log and decode them with
+# its dissector, and Python for the console guide's example test. A configure without
+# GoogleTest builds the program without its tests, one without Google Benchmark without
+# bench/.
 LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
     dpkg-dev file desktop-file-utils lintian devscripts appstream tshark wireshark-common
     python3)
