@@ -2,12 +2,15 @@
 // 10^(level / 20) x 10000, because 0 dBmV/m is 1000 uV/m.
 #include "detector/detection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "detector/delay_estimate.h"
 #include "detector/detector_keys.h"
+#include "detector/level_screen.h"
 #include "detector/map_display_keys.h"
 #include "runtime/device_state.h"
 #include "runtime/platform.h"
@@ -129,12 +132,19 @@ uint16_t fieldStrength16(double levelDb) {
 
 void measureQamBand(int32_t band, const int32_t* trace) {
     DetectorState& d = det();
-    int32_t* copy = d.bandTrace[band];
-    int32_t p = 0;
-    for (int32_t k = 0; k < kTraceSamples; ++k) {
-        copy[k] = trace[k];
-        if (trace[k] > trace[p]) p = k;
+    std::memcpy(d.bandTrace[band], trace, sizeof d.bandTrace[band]);
+    // The peak is the first sample of the largest value: the largest found first, in eight
+    // lanes without a branch, then where it first stands.
+    constexpr int32_t kLanes = 8;
+    static_assert(kTraceSamples % kLanes == 0);
+    int32_t lanes[kLanes];
+    std::copy(trace, trace + kLanes, lanes);
+    for (int32_t k = kLanes; k < kTraceSamples; k += kLanes) {
+        for (int32_t j = 0; j < kLanes; ++j) lanes[j] = std::max(lanes[j], trace[k + j]);
     }
+    const int32_t largest = *std::max_element(lanes, lanes + kLanes);
+    int32_t p = 0;
+    while (trace[p] != largest) ++p;
     d.peakIndex[band] = p;
     const int32_t x = trace[p];
     const double level =
@@ -308,7 +318,9 @@ HandlerResult detectorSecondStep() {
     // and it stays shown.
     if (device.workOrders.connectionErrorShown == 1) return ResultNone;
     runOfdmDetection();
-    if (device.displayType == DisplayLevel) levelScreenKeys(EventTickSecond);
+    if (device.displayType == DisplayLevel && !levelTickFrameShown()) {
+        levelScreenKeys(EventTickSecond);
+    }
     return alarmResult(0, det().ofdmResult);
 }
 

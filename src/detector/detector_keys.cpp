@@ -129,6 +129,7 @@ HandlerResult levelScreenKeys(KeyCode code) {
             break;
     }
     drawLevelScreen();
+    if (code == EventTick) markLevelTickFrame();
     return ResultNone;
 }
 

@@ -3,13 +3,10 @@
 #include "detector/leak_map_display.h"
 
 #include "detector/leak_box.h"
-#include "display/battery.h"
-#include "display/framebuffer.h"
 #include "display/list.h"
 #include "display/message_box.h"
 #include "display/softkeys.h"
 #include "display/text.h"
-#include "display/title.h"
 
 #include <algorithm>
 
@@ -68,10 +65,9 @@ void drawMapKeys(const LeakRecord* order) {
 void drawLeakMapDisplay() {
     updateHeadingAndFollow();
     prepareMapView();
-    clearScreen();
-    drawBatterySymbol();
-    drawTitle(modeTitle());
-    drawMap();  // with the flags of the work orders, the sent leaks and the current leak
+    // The cleared screen, its head and the map's fixed part, put back while they stay the same.
+    drawMapBackdrop(modeTitle());
+    drawMapMovingPart();  // the track, the flags of the work orders, the sent and current leak
     const WorldState& world = device.world;
 
     drawText(5, 288, 0, "HUB -");

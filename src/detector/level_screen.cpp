@@ -8,6 +8,7 @@
 #include "display/lines.h"
 #include "display/menu_items.h"
 #include "display/number.h"
+#include "display/present_frame.h"
 #include "display/softkeys.h"
 #include "display/text.h"
 #include "runtime/device_state.h"
@@ -69,6 +70,26 @@ void drawBufferGauge() {
 }
 
 }  // namespace
+
+namespace {
+
+// Not part of the record: whether a redraw would repeat the frame shown, and nothing else.
+bool tickFrameMarked = false;
+uint32_t tickFramePresents = 0;
+
+}  // namespace
+
+void markLevelTickFrame() {
+    tickFrameMarked = true;
+    tickFramePresents = presentedFrames();
+}
+
+bool levelTickFrameShown() {
+    const bool shown =
+        tickFrameMarked && presentedFrames() == tickFramePresents + 1 && !anyOfdmOrPilot();
+    tickFrameMarked = false;
+    return shown;
+}
 
 void drawLevelScreen() {
     DetectorState& d = device.detector;

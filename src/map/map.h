@@ -8,6 +8,7 @@
 // Keys: zoomIn, zoomOut, panMap; a selected work order: centreOn.
 #pragma once
 
+#include "map/map_backdrop.h"
 #include "map/map_draw.h"
 #include "map/map_marks.h"
 #include "map/map_projection.h"

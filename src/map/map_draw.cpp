@@ -154,10 +154,16 @@ void drawPanArrows() {
 }  // namespace
 
 void drawMap() {
+    drawMapFixedPart();
+    drawMapMovingPart();
+}
+
+QueuedLabels drawMapFixedPart() {
     MapState& map = device.map;
     device.display.drawWindow = map.window;
     map.labelCount = 0;
     map.labelPointsUsed = 0;
+    QueuedLabels queued{0, 0};
     if (map.noMap == 1) {
         drawNoMap();
         drawNorthArrow();
@@ -166,10 +172,15 @@ void drawMap() {
             const MapObject& o = map.objects[i];
             if (meetsVisibleArea(o.box)) drawObject(o);
         }
+        queued = {map.labelCount, map.labelPointsUsed};
         drawMapLabels();
         drawNorthArrow();
         drawPanArrows();
     }
+    return queued;
+}
+
+void drawMapMovingPart() {
     drawTrack();
     const WorldState& world = device.world;
     drawLeakFlags(device.files.workOrderList, device.files.workOrderCount, world.sentLeakList,

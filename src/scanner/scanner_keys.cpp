@@ -5,6 +5,7 @@
 #include "scanner/scanner_keys.h"
 
 #include "display/cursor.h"
+#include "display/present_frame.h"
 #include "menus/mode_menu.h"
 #include "runtime/device_state.h"
 #include "runtime/overlays.h"
@@ -21,6 +22,21 @@ namespace {
 
 constexpr int kListPage = 17;
 
+// Not part of the record: whether the tick's second step would repeat the frame shown. The
+// tick redraws the view with its new levels; the second step, which measures nothing, would
+// draw the same again while that frame is the one presented last (no key was taken and
+// nothing else presented meanwhile) and nothing lies over the view, which the step reaches.
+bool tickFrameMarked = false;
+uint32_t tickFramePresents = 0;
+
+bool repeatsTickFrame(KeyCode code) {
+    if (code != EventTickSecond) return false;
+    const bool repeats = tickFrameMarked && presentedFrames() == tickFramePresents + 1 &&
+                         topOverlay(scannerOverlays()) == nullptr;
+    tickFrameMarked = false;
+    return repeats;
+}
+
 // An overlay that takes every code (the save question) and the level updates come first in
 // either view; true when one of them took the event.
 bool takenByBothViews(KeyCode code) {
@@ -31,6 +47,8 @@ bool takenByBothViews(KeyCode code) {
     }
     if (code == EventTick || code == EventLevelRefresh) {
         scannerUpdate(code);
+        tickFrameMarked = code == EventTick;
+        tickFramePresents = presentedFrames();
         return true;
     }
     return false;
@@ -67,7 +85,7 @@ void scannerUpdate(KeyCode code) {
 }
 
 HandlerResult graphViewKeys(KeyCode code) {
-    if (takenByBothViews(code)) return ResultNone;
+    if (takenByBothViews(code) || repeatsTickFrame(code)) return ResultNone;
     if (device.menuCursor == 4 && (code == KeyRight || code == KeyLeft)) {
         moveMarker(code == KeyRight ? 1 : -1);
         drawMarker(true);
@@ -107,7 +125,7 @@ HandlerResult graphDropDownKeys(KeyCode code) {
 }
 
 HandlerResult listViewKeys(KeyCode code) {
-    if (takenByBothViews(code)) return ResultNone;
+    if (takenByBothViews(code) || repeatsTickFrame(code)) return ResultNone;
     const SettingsBlock& s = device.settings;
     uint8_t& m = device.scanner.scanMarker;
     switch (code) {

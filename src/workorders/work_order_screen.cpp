@@ -128,10 +128,9 @@ void bandLine(const LeakRecord& r, int band, char (&line)[48]) {
 void drawWorkOrderScreen() {
     updateHeadingAndFollow();
     prepareMapView();
-    clearScreen();
-    drawBatterySymbol();
-    drawTitle("3.Work order");
-    drawMap();  // with the flags of the work orders, the sent leaks and the current leak
+    // The cleared screen, its head and the map's fixed part, put back while they stay the same.
+    drawMapBackdrop("3.Work order");
+    drawMapMovingPart();  // the track, the flags of the work orders, the sent and current leak
     if (device.gpsFix == 1) {
         drawText(190, 304, 5, "GPS-OK");
     } else {

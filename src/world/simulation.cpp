@@ -45,8 +45,9 @@ const double* traceShape() {
     return shape;
 }
 
-int32_t noisySample(double h) {
-    const double n = std::fabs(demoRandom() * 0.000001) + h;
+// A trace sample: the amplitude `h` with the draw `r` of noise added, as a power.
+int32_t noisySample(int32_t r, double h) {
+    const double n = std::fabs(r * 0.000001) + h;
     return static_cast<int32_t>(n * n * kFullScale);
 }
 
@@ -109,19 +110,35 @@ void weighCurrentLeak(int32_t pos) {
     }
 }
 
+// Three draws a sample, in the generator's order: draws 3k, 3k + 1 and 3k + 2 make sample k
+// of the first trace and the two choices for the second. A block of eight samples takes 24
+// draws, each from its own lane of the generator, the lanes leaping 24 draws a block: the
+// draws are the generator's sequence, without one draw waiting for the one before.
+constexpr int kBlockSamples = 8;
+constexpr int kBlockDraws = 3 * kBlockSamples;
+static_assert(kTraceSamples % kBlockSamples == 0);
+
 void writeTraces() {
     DetectorState& d = device.detector;
     const SettingsBlock& s = device.settings;
     const bool allQam = s.bandMode[0] == 1 && s.bandMode[1] == 1 && s.bandMode[2] == 1;
-    const bool third = allQam && d.alternationFlag == 1;
+    const int second = allQam && d.alternationFlag == 1 ? 2 : 1;
     const double* shape = traceShape();
-    for (int k = 0; k < kTraceSamples; ++k) {
-        const int32_t n1 = noisySample(shape[k]);
-        const int32_t n2 = noisySample(shape[k]);
-        const int32_t n3 = noisySample(shape[k]);
-        d.trace1[k] = n1;
-        d.trace2[k] = third ? n3 : n2;
+    constexpr DemoRandomLeap leap = demoRandomLeap(kBlockDraws);
+    uint32_t lanes[kBlockDraws];
+    uint32_t state = device.world.randomState;
+    for (uint32_t& lane : lanes) lane = state = demoRandomStep(state);
+    for (int k = 0; k < kTraceSamples; k += kBlockSamples) {
+        int32_t draws[kBlockDraws];
+        for (int j = 0; j < kBlockDraws; ++j) draws[j] = demoRandomDraw(lanes[j]);
+        state = lanes[kBlockDraws - 1];
+        for (uint32_t& lane : lanes) lane = lane * leap.multiplier + leap.increment;
+        for (int i = 0; i < kBlockSamples; ++i) {
+            d.trace1[k + i] = noisySample(draws[3 * i], shape[k + i]);
+            d.trace2[k + i] = noisySample(draws[3 * i + second], shape[k + i]);
+        }
     }
+    device.world.randomState = state;
 }
 
 void detectorStep() {

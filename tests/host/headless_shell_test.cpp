@@ -87,9 +87,10 @@ TEST_F(HeadlessShellTest, ShownFrameIsTheFramebufferUntilSomethingIsPresented) {
     std::vector<uint32_t> frame(kScreenPixels);
     for (int i = 0; i < kScreenPixels; ++i) frame[i] = uint32_t(i) * 2654435761u & 0xffffff;
     shell.present(frame.data());
-    // Drawing goes on after a present; the shot shows what was presented.
-    std::fill(frame.begin(), frame.end(), 0x123456u);
+    // The shown frame is read where it was presented, without a copy: the firmware presents
+    // after all its drawing (FrameHashes.TheFirmwarePresentsAfterAllItsDrawing).
     std::memset(device.display.framebuffer, 0x7f, sizeof device.display.framebuffer);
+    EXPECT_EQ(shell.shownFrame(), frame.data());
     for (int i = 0; i < kScreenPixels; ++i) {
         ASSERT_EQ(shell.shownFrame()[i], uint32_t(i) * 2654435761u & 0xffffff) << i;
     }

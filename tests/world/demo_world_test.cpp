@@ -78,6 +78,18 @@ TEST_F(DemoWorld, RandomDrawsStayIn0To32767AndRepeatAfterTheSeed) {
     EXPECT_EQ(a, drawsFromSeed(10));
 }
 
+TEST_F(DemoWorld, ALeapOfNDrawsLandsWhereNDrawsOneByOneDo) {
+    for (const uint32_t start : {kDemoRandomSeed, 0u, 0xFFFFFFFFu, 0x80000001u}) {
+        for (const int n : {0, 1, 2, 3, 24, 1000}) {
+            device.world.randomState = start;
+            for (int i = 0; i < n; ++i) demoRandom();
+            const DemoRandomLeap leap = demoRandomLeap(n);
+            EXPECT_EQ(start * leap.multiplier + leap.increment, device.world.randomState)
+                << "from " << start << ", " << n << " draws";
+        }
+    }
+}
+
 TEST_F(DemoWorld, RouteLeaksAndPositionAroundTheReferencePoint) {
     initDemoWorld();
     const WorldState& w = device.world;

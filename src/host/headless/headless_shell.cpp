@@ -55,7 +55,8 @@ void HeadlessShell::expire(int32_t n) {
 }
 
 void HeadlessShell::present(const uint32_t* pixels) {
-    lastFrame_.assign(pixels, pixels + kScreenPixels);
+    shown_ = pixels;
+    if (frameLog_ != nullptr) frameLog_->frame(timers_.now(), pixels);
 }
 
 void HeadlessShell::startTimer(int32_t n, int32_t periodMs) {
@@ -119,5 +120,5 @@ void HeadlessShell::serve(int64_t ms) {
 }
 
 const uint32_t* HeadlessShell::shownFrame() const {
-    return lastFrame_.empty() ? device.display.framebuffer : lastFrame_.data();
+    return shown_ != nullptr ? shown_ : device.display.framebuffer;
 }

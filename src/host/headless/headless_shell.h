@@ -1,14 +1,14 @@
 // A shell without a window: keys and clicks come from a script, timers run on virtual time
-// (or on the wall clock while serving) and the shown frame is kept for screenshots.
+// (or on the wall clock while serving) and screenshots read the frame presented last.
 #pragma once
 
 #include <poll.h>
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "host/controls.h"
+#include "host/headless/frame_hashes.h"
 #include "host/headless/script_target.h"
 #include "host/timer_scheduler.h"
 #include "runtime/key_codes.h"
@@ -70,9 +70,13 @@ public:
     void setRealTimeInput(RealTimeInput* input) { input_ = input; }
     bool endRequested() const { return input_ != nullptr && input_->endRequested(); }
 
-    // The last presented frame; before the first present, the framebuffer as it stands.
+    // The last presented frame; before the first present, the framebuffer as it stands. The
+    // firmware draws only into its framebuffer and presents after every drawing, so the frame
+    // is read where it was presented, not copied at each present.
     const uint32_t* shownFrame() const override;
     const TimerScheduler& timers() const { return timers_; }
+    // Every frame presented from now on goes into `log` too (nullptr: no longer).
+    void logFrames(FrameHashLog* log) { frameLog_ = log; }
     Controls& controls() override { return controls_; }
 
 private:
@@ -87,6 +91,7 @@ private:
     int64_t clockStartSeconds_;
     Inputs inputs_;
     Controls controls_;
-    std::vector<uint32_t> lastFrame_;
+    const uint32_t* shown_ = nullptr;
+    FrameHashLog* frameLog_ = nullptr;
     RealTimeInput* input_ = nullptr;
 };

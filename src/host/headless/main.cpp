@@ -18,6 +18,7 @@
 #include "host/console/headless_console.h"
 #include "host/console_options.h"
 #include "host/controls.h"
+#include "host/headless/frame_hashes.h"
 #include "host/headless/headless_shell.h"
 #include "host/headless/script_lines.h"
 #include "host/headless/script_runner.h"
@@ -62,6 +63,7 @@ constexpr const char* kExitStatus =
 struct Options {
     ShellOptions shell;
     std::vector<ScriptSource> scripts;
+    std::optional<FrameHashLog> frameHashes;
     bool serveUntilQuit = false;
 };
 
@@ -95,6 +97,20 @@ void addHeadlessOptions(OptionParser& parser, Options& options) {
                        return false;
                    }
                    options.scripts.push_back({"", value, fd});
+                   return true;
+               });
+    parser.add("frame-hashes", 0, "FILE",
+               "write to FILE (relative to the folder the shell was started in) a line for "
+               "every frame the instrument presents: its number from 0, the shell's time in "
+               "milliseconds and a hash of its pixels; and at the end a line \"device HASH\" "
+               "with a hash of the instrument's whole state. Two builds that write the same "
+               "FILE for the same scripts showed the same frames",
+               [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                       error = "option '--frame-hashes' needs a file";
+                       return false;
+                   }
+                   options.frameHashes.emplace(value);
                    return true;
                });
     parser.add("serve-until-quit", 0, "",
@@ -170,6 +186,7 @@ int main(int argc, char** argv) {
     if (!enterWorkingDirectory(options.shell, kProgram)) return kExitFault;
 
     HeadlessShell shell(options.shell.clockStart.value_or(utcSecondsNow()));
+    if (options.frameHashes) shell.logFrames(&*options.frameHashes);
     HeadlessConsole console(shell, options.serveUntilQuit, [](const std::string& line) {
         std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
     });
@@ -193,6 +210,14 @@ int main(int argc, char** argv) {
         if (script.fd >= 0) close(script.fd);
     }
     if (status == 0 && options.serveUntilQuit) shell.serveUntilEnded();
+    // The record as the scripts leave it, before the link lets go of its sockets.
+    if (options.frameHashes) {
+        shell.logFrames(nullptr);
+        if (std::string error; !options.frameHashes->finish(error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, printableText(error).c_str());
+            status = kExitFault;
+        }
+    }
     // The last answers (the quit's) still reach their consoles.
     console.server().close(1000);
     shell.setRealTimeInput(nullptr);
