@@ -8,19 +8,18 @@ LUMETRA_SCRIPT="scripts/${0##*/}"
 # Running the instrument: the compiler, CMake, Ninja, SDL2 and Xlib (for its X error handler)
 # for the window and libpng for the headless shell's screenshots; libosmium with what it
 # reads through (protozero, zlib, bzip2, expat) for lumetra-map, which also makes the shipped
-# town's map at build time; for the scenario file toml11 (header-only) and expat for its GPX
+# town's map at build time; for the scenario file toml11 (header-only), and expat for its GPX
 # tracks.
 LUMETRA_RUN_PACKAGES=(cmake ninja-build g++ libsdl2-dev libx11-dev libpng-dev
     libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev libtoml11-dev)
-# Testing and measuring it besides (zlib, whose CRC-32 the scenario tests check the
-# checksum against, is already there for lumetra-map): GoogleTest, Google Benchmark, the
-# virtual display and mouse the window's test runs on, the tools the package, desktop entry
-# and AppStream tests use (lintian and hardening-check, from devscripts, check the package,
-# appstreamcli its AppStream description), and tshark with text2pcap and mergecap
-# (wireshark-common), which make captures of the PC link from its log and decode them with
-# its dissector, and Python for the console guide's example test. A configure without
-# GoogleTest builds the program without its tests, one without Google Benchmark without
-# bench/.
+# Testing and measuring it besides: GoogleTest, Google Benchmark, the virtual display and
+# mouse the window's test runs on, the tools the package, desktop entry and AppStream tests
+# use (lintian and hardening-check, from devscripts, check the package, appstreamcli its
+# AppStream description), and tshark with
+# text2pcap and mergecap (wireshark-common), which make captures of the PC link from its log
+# and decode them with its dissector, and Python for the console guide's example test. A
+# configure without GoogleTest builds the program without its tests, one without Google
+# Benchmark without bench/.
 LUMETRA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
     dpkg-dev file desktop-file-utils lintian devscripts appstream tshark wireshark-common
     python3)

@@ -18,8 +18,8 @@ struct ShellOptions {
     std::string store;                  // empty: no seeding
     std::optional<int64_t> clockStart;  // UTC seconds; empty: the computer's clock
     LinkOptions link;
-    std::string scenario;  // the scenario file, as named; empty: the demonstration world
     ConsoleOptions console;
+    std::string scenario;  // the scenario file, as named; empty: the demonstration world
 };
 
 // Declares --dir, --store, --clock, --scenario, the link's and the console's options, which
