@@ -21,6 +21,7 @@
 #include "settings/settings_power_on.h"
 #include "workorders/work_order_overlays.h"
 #include "workorders/work_order_screen.h"
+#include "world/scenario_simulation.h"
 #include "world/simulation.h"
 
 namespace {
@@ -42,6 +43,7 @@ void resetForModeEntry() {
     device.world.currentLeak.leakId = -1;
     device.world.currentLeak.status = 0;
     device.world.sentCount = 0;
+    restartScenarioDrive();
     device.gpsFix = 0;
     device.files.commentCount = 0;
     roundPlanFrequencies();

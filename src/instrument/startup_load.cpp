@@ -20,6 +20,7 @@
 #include "storage/settings_file.h"
 #include "storage/startup_image.h"
 #include "world/demo_world.h"
+#include "world/scenario_simulation.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void startupLoad() {
     setScreenState();
     initMapAtPowerOn();
     initDemoWorld();
+    initScenarioWorld();
 }
 
 HandlerResult reloadDeviceFiles() {

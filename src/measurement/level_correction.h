@@ -1,10 +1,5 @@
-// The receiver's level correction per channel-plan index, in dB.
+// The measurement's correction of the receiver's front end. The table itself is a fact of
+// the device, kept beneath the receiver model, which puts in what the measurement takes out.
 #pragma once
 
-inline constexpr int kLevelCorrectionEntries = 126;
-
-// Measured flatness of the receiver's front end, indexed by channel-plan index.
-extern const double levelCorrection[kLevelCorrectionEntries];
-
-// The correction of one channel; channels past the table have none (0 dB).
-double levelCorrectionDb(int channel);
+#include "runtime/level_correction.h"

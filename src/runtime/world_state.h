@@ -18,6 +18,22 @@ struct RoutePoint {
     int32_t y;
 };
 
+// A chosen scenario's drive as far as it has gone; the demonstration never reads it.
+struct ScenarioProgress {
+    int32_t driveSecond;  // seconds since the drive began at the detector's entry
+    // The slow fading: the offset in dB runs from `fadeFromDb` to `fadeToDb` over each
+    // stretch of the drive, a fresh end drawn at the start of the next.
+    double fadeFromDb;
+    double fadeToDb;
+    // Which of the scenario's leaks each band's receiver locked on in the last step (-1: only
+    // noise), so that the engine's results of that step are known to come from it.
+    int32_t lockedLeak[3];
+    // The leak the instrument found itself and holds as the current leak (-1: none), and the
+    // strongest level it was heard with, where the flag stands.
+    int32_t foundLeak;
+    int16_t foundLevel;
+};
+
 struct WorldState {
     uint32_t randomState;  // the demonstration's random generator
 
@@ -43,4 +59,6 @@ struct WorldState {
 
     uint8_t signalBars;       // wireless signal, 4 or 5 bars
     int16_t bandMaxLevel[3];  // per band: the highest level of the drive so far
+
+    ScenarioProgress scenarioRun;
 };

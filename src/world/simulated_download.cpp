@@ -2,9 +2,11 @@
 // the comment texts the close-leak report offers.
 #include "world/simulated_download.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/device_state.h"
+#include "world/scenario.h"
 
 namespace {
 
@@ -40,7 +42,31 @@ void simulateDownload() {
     if (device.demoMode == 1) loadServerDownload();
 }
 
+namespace {
+
+// A scenario's hub server: its own leaks and comment texts.
+void loadScenarioDownload() {
+    WorldState& w = device.world;
+    const int32_t count = std::clamp(scenario.serverLeakCount, int32_t{0}, int32_t{kMaxWorkOrders});
+    for (int32_t i = 0; i < count; ++i) w.downloadBuffer[i] = scenario.serverLeaks[i];
+    w.downloadCount = count;
+    device.files.workOrderCount = count;
+    const int32_t comments = std::clamp(scenario.commentCount, int32_t{0}, int32_t{kMaxComments});
+    device.files.commentCount = comments;
+    for (int32_t i = 0; i < comments; ++i) {
+        char(&slot)[32] = device.files.commentList[i];
+        std::memcpy(slot, scenario.comments[i], sizeof slot);
+        slot[sizeof slot - 1] = 0;
+    }
+}
+
+}  // namespace
+
 void loadServerDownload() {
+    if (scenario.active) {
+        loadScenarioDownload();
+        return;
+    }
     WorldState& w = device.world;
     for (int i = 0; i < kServerLeaks; ++i) w.downloadBuffer[i] = w.serverLeakList[i];
     w.downloadCount = kServerLeaks;

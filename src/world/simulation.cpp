@@ -14,6 +14,8 @@
 #include "runtime/device_state.h"
 #include "runtime/screen_states.h"
 #include "world/demo_random.h"
+#include "world/scenario.h"
+#include "world/scenario_simulation.h"
 
 namespace {
 
@@ -192,7 +194,13 @@ void setRouteOverAction(void (*action)()) {
     routeOverAction = action;
 }
 
+void runRouteOverAction() {
+    if (routeOverAction != nullptr) routeOverAction();
+}
+
 void simulationStep() {
+    // A chosen scenario runs its own model; the demonstration's step below never sees it.
+    if (scenario.active && scenarioSimulationStep()) return;
     switch (device.OperationMode) {
         case ModeDetector:
             detectorStep();

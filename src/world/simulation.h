@@ -14,6 +14,8 @@ void simulationStep();
 // the leak the drive was at. The action runs once the leak is let go, before the drive's
 // position goes back to the route's start.
 void setRouteOverAction(void (*action)());
+// Runs that action, for a scenario's drive starting over.
+void runRouteOverAction();
 
 // Gain of the simulated carriers for a reference-level index (0..3).
 double simulatedCarrierGain(int refLevel);

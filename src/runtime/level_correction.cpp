@@ -1,7 +1,7 @@
 // The receiver's front end is not flat: each channel of the plan gets the dB that bring its
 // reading to the level at the input. The table ends at index 125; plans with more channels
 // read 0 dB beyond it rather than whatever lies after the table.
-#include "measurement/level_correction.h"
+#include "runtime/level_correction.h"
 
 const double levelCorrection[kLevelCorrectionEntries] = {
     0.605, 0.84, 0.25, 0, 0.405, 1.385, 2.3, 2.18, 1.895, 1.34, 1.985, 1.665, 1.175, 1.46, 1.745,
