@@ -1,22 +1,7 @@
 #include "host/console_options.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include "host/link_options.h"
 #include "host/option_parser.h"
-
-namespace {
-
-std::string dotted(uint32_t address) {
-    in_addr a{};
-    a.s_addr = htonl(address);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 void addConsoleOptions(OptionParser& parser, ConsoleOptions& options) {
     parser.add("console", 0, "PORT",
@@ -44,7 +29,7 @@ void addConsoleOptions(OptionParser& parser, ConsoleOptions& options) {
 }
 
 std::string consoleListeningLine(uint32_t address, uint16_t port) {
-    std::string line = "the console listens on " + dotted(address) + ":" + std::to_string(port);
+    std::string line = "the console listens on " + dottedAddress(address) + ":" + std::to_string(port);
     if (!isLoopbackAddress(address)) {
         line += ": other computers that reach it can press the instrument's keys and write "
                 "files where it runs, with no password";

@@ -2,7 +2,6 @@
 // that waits for the log's "listening on" finds "cannot listen on" there instead.
 #include "host/link_notices.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstdio>
@@ -13,21 +12,13 @@
 
 namespace {
 
-std::string dotted(uint32_t address) {
-    in_addr a{};
-    a.s_addr = htonl(address);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
-}
-
 std::string endpoint(uint32_t address, uint16_t port) {
-    return dotted(address) + ":" + std::to_string(port);
+    return dottedAddress(address) + ":" + std::to_string(port);
 }
 
 // Where a listener was to listen: port 0 takes any free one.
 std::string listenPlace(uint32_t address, uint16_t port) {
-    return port == 0 ? dotted(address) + " (any free port)" : endpoint(address, port);
+    return port == 0 ? dottedAddress(address) + " (any free port)" : endpoint(address, port);
 }
 
 }  // namespace
@@ -43,7 +34,7 @@ void LinkNotices::note(const LinkNote& n) {
                 networkSaid_ = true;
                 const std::string where = options_.address == INADDR_ANY
                                               ? "every address"
-                                              : dotted(options_.address);
+                                              : dottedAddress(options_.address);
                 const std::string port = options_.port == 0
                                              ? "a free port"
                                              : "port " + std::to_string(options_.port);

@@ -15,6 +15,14 @@ bool isLoopbackAddress(uint32_t address) {
     return address >> 24 == 127;
 }
 
+std::string dottedAddress(uint32_t address) {
+    in_addr a{};
+    a.s_addr = htonl(address);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
+}
+
 bool parseLinkAddress(const std::string& text, uint32_t& address) {
     in_addr parsed{};
     if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) return false;

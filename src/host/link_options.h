@@ -26,6 +26,8 @@ bool isLoopbackAddress(uint32_t address);
 
 // Reads a dotted IPv4 address into host byte order; false for anything else.
 bool parseLinkAddress(const std::string& text, uint32_t& address);
+// An address in host byte order as dotted IPv4 text.
+std::string dottedAddress(uint32_t address);
 // Reads a decimal port 0..65535 (0: any free one); false for anything else.
 bool parseLinkPort(const std::string& text, uint16_t& port);
 
