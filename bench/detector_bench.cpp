@@ -5,7 +5,7 @@
 
 #include "bench_session.h"
 #include "detector/level_screen.h"
-#include "host/headless/headless_shell.h"
+#include "headless_drive.h"
 
 namespace {
 
@@ -56,34 +56,13 @@ void BM_DetectorLevelRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectorLevelRedraw)->Unit(benchmark::kMicrosecond);
 
-// As the headless shell runs a script: power-on, the detector entered, its screen chosen,
-// then `wait virtualMs`.
-void runHeadlessDrive(benchmark::State& state, KeyCode screenKey, int64_t virtualMs) {
-    BenchSession session(state, "lumetra-detector-drive-bench");
-    if (!session.ok()) return;
-    for (auto _ : state) {
-        resetInstrument();
-        HeadlessShell shell(1772438709);  // 2026-03-02 08:05:09 UTC
-        setPlatform(&shell);
-        shell.pressKey(KeyPower);
-        shell.wait(1500);
-        shell.pressKey(KeyOk);
-        shell.pressKey(KeyF1);
-        shell.wait(5000);
-        if (screenKey != 0) shell.pressKey(screenKey);
-        shell.wait(virtualMs);
-        benchmark::DoNotOptimize(shell.shownFrame());
-        setPlatform(nullptr);
-    }
-}
-
 void BM_DetectorHourLevelHeadless(benchmark::State& state) {
-    runHeadlessDrive(state, 0, 3600000);
+    runHeadlessDrive(state, "lumetra-detector-drive-bench", 0, 3600000);
 }
 BENCHMARK(BM_DetectorHourLevelHeadless)->Unit(benchmark::kMillisecond);
 
 void BM_DetectorTenMinutesMapHeadless(benchmark::State& state) {
-    runHeadlessDrive(state, KeyF3, 600000);
+    runHeadlessDrive(state, "lumetra-detector-drive-bench", KeyF3, 600000);
 }
 BENCHMARK(BM_DetectorTenMinutesMapHeadless)->Unit(benchmark::kMillisecond);
 

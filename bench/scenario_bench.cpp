@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "bench_session.h"
-#include "host/headless/headless_shell.h"
+#include "headless_drive.h"
 #include "world/scenario.h"
 
 namespace {
@@ -61,22 +61,8 @@ void buildHourScenario() {
 }
 
 void BM_ScenarioHourLevelHeadless(benchmark::State& state) {
-    BenchSession session(state, "lumetra-scenario-bench");
-    if (!session.ok()) return;
     buildHourScenario();
-    for (auto _ : state) {
-        resetInstrument();
-        HeadlessShell shell(1772438709);  // 2026-03-02 08:05:09 UTC
-        setPlatform(&shell);
-        shell.pressKey(KeyPower);
-        shell.wait(1500);
-        shell.pressKey(KeyOk);
-        shell.pressKey(KeyF1);
-        shell.wait(5000);
-        shell.wait(3600000);
-        benchmark::DoNotOptimize(shell.shownFrame());
-        setPlatform(nullptr);
-    }
+    runHeadlessDrive(state, "lumetra-scenario-bench", 0, 3600000);
     state.counters["realTime"] = benchmark::Counter(
         3600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     scenario = Scenario{};
